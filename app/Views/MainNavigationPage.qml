@@ -1,0 +1,9 @@
+import QtQuick
+import QtQuick.Controls
+import Vellora
+
+// The navigation shell.
+Page {
+    id: shell
+    objectName: "mainNavigationPage"
+}

@@ -1,0 +1,427 @@
+#include "app.hpp"
+
+#include "crypto.hpp"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace devserver {
+namespace {
+
+bool isLoopback(const std::string &addr)
+{
+    return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1" || addr.rfind("127.", 0) == 0;
+}
+
+// Finds the accepted socket that carries this request and shuts it down, so the client sees the
+// connection closed without any answer. The server's own write then fails and it closes the socket.
+void shutdownConnection(const httplib::Request &req)
+{
+    DIR *d = opendir("/proc/self/fd");
+    if (!d) return;
+    while (dirent *e = readdir(d)) {
+        char *end = nullptr;
+        long fd = std::strtol(e->d_name, &end, 10);
+        if (!end || *end != '\0' || fd < 0) continue;
+        sockaddr_storage peer{}, self{};
+        socklen_t pl = sizeof peer, sl = sizeof self;
+        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &pl) != 0) continue;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&self), &sl) != 0) continue;
+        auto portOf = [](const sockaddr_storage &s) -> int {
+            if (s.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in &>(s).sin_port);
+            if (s.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6 &>(s).sin6_port);
+            return -1;
+        };
+        if (portOf(peer) == req.remote_port && portOf(self) == req.local_port) {
+            linger lg{1, 0}; // reset instead of an orderly close
+            setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+            shutdown(static_cast<int>(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(d);
+}
+
+std::string contentTypeFor(const std::filesystem::path &p)
+{
+    auto ext = p.extension().string();
+    if (ext == ".png") return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+    if (ext == ".svg") return "image/svg+xml";
+    if (ext == ".pdf") return "application/pdf";
+    if (ext == ".zip") return "application/zip";
+    if (ext == ".txt") return "text/plain; charset=utf-8";
+    if (ext == ".json") return "application/json";
+    if (ext == ".html") return "text/html; charset=utf-8";
+    if (ext == ".docx") return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    if (ext == ".pptx") return "application/vnd.openxmlformats-officedocument.presentationml.presentation";
+    if (ext == ".xlsx") return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    return "application/octet-stream";
+}
+
+} // namespace
+
+// ---- Ctx -------------------------------------------------------------------------------------
+
+Db &Ctx::db() { return app.db(); }
+
+std::optional<SignedInUser> Ctx::user()
+{
+    auto auth = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (auth.rfind(prefix, 0) != 0) return std::nullopt;
+    auto token = auth.substr(prefix.size());
+    if (token.empty() || token == "null") return std::nullopt;
+    Stmt st(db(), "SELECT u.id, u.name, u.email, u.language_code FROM tokens t JOIN users u ON u.id = t.user_id "
+                  "WHERE t.token_hash = ?");
+    st.args(sha256Hex(token));
+    if (!st.step()) return std::nullopt;
+    return SignedInUser{st.i64(0), st.text(1), st.text(2), st.text(3)};
+}
+
+std::optional<SignedInUser> Ctx::requireUser()
+{
+    auto u = user();
+    if (!u) fail(401, "Unauthenticated.");
+    return u;
+}
+
+json Ctx::jsonBody()
+{
+    if (req.body.empty()) return json::object();
+    auto j = json::parse(req.body, nullptr, false);
+    return j.is_object() ? j : json::object();
+}
+
+std::string Ctx::field(const std::string &name)
+{
+    auto ct = req.get_header_value("Content-Type");
+    if (ct.find("application/json") != std::string::npos) {
+        auto j = jsonBody();
+        if (j.contains(name)) {
+            const auto &v = j[name];
+            if (v.is_string()) return v.get<std::string>();
+            if (v.is_null()) return "";
+            return v.dump();
+        }
+    }
+    if (req.has_file(name)) return req.get_file_value(name).content;
+    if (req.has_param(name)) return req.get_param_value(name);
+    return "";
+}
+
+void Ctx::send(int status, const json &body)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void Ctx::envelope(int status, bool success, const std::string &message, const json &data)
+{
+    json j;
+    j["success"] = success;
+    j["message"] = message;
+    j["data"] = data;
+    send(status, j);
+}
+
+std::string Ctx::originUrl(const std::string &relative) const
+{
+    if (relative.empty()) return relative;
+    if (relative.rfind("http://", 0) == 0 || relative.rfind("https://", 0) == 0) return relative;
+    return app.origin() + (relative.front() == '/' ? "" : "/") + relative;
+}
+
+// ---- App -------------------------------------------------------------------------------------
+
+App::App(Options opts) : opts_(std::move(opts)) {}
+App::~App() = default;
+
+std::string App::origin() const
+{
+    return std::string(opts_.https ? "https://" : "http://") + opts_.host + ":" + std::to_string(port_);
+}
+
+void App::init()
+{
+    std::filesystem::create_directories(opts_.dataDir);
+    auto dbPath = opts_.dataDir / "devserver.sqlite3";
+    db_ = std::make_unique<Db>(dbPath.string());
+    bool seeded = false;
+    {
+        Stmt st(*db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'seed_info'");
+        seeded = st.step() && st.i64(0) > 0;
+    }
+    if (opts_.reset || !seeded) reseed();
+
+    if (opts_.https) {
+        auto files = ensureSelfSignedCertificate(opts_.dataDir);
+        server_ = std::make_unique<httplib::SSLServer>(files.cert.c_str(), files.key.c_str());
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
+    if (!server_->is_valid()) throw std::runtime_error("server could not be set up (certificate?)");
+    server_->set_payload_max_length(64 * 1024 * 1024);
+    server_->set_keep_alive_max_count(100);
+
+    registerAdmin();
+    registerCoreApi(*this);
+    registerSessionApi(*this);
+    registerCatalogueApi(*this);
+    registerCartApi(*this);
+    registerStatic();
+
+    // Anything else: a JSON 404 (still recorded and open to faults).
+    auto notFound = [](Ctx &c) { c.fail(404, "Not Found"); };
+    get(R"(/.*)", notFound);
+    post(R"(/.*)", notFound);
+}
+
+void App::reseed()
+{
+    dropSchema(*db_);
+    createSchema(*db_);
+    std::filesystem::remove_all(publicDir());
+    std::filesystem::create_directories(publicDir());
+    seedAll(*db_, opts_, publicDir());
+}
+
+int App::bindPort()
+{
+    if (opts_.port == 0) {
+        port_ = server_->bind_to_any_port(opts_.host);
+    } else {
+        port_ = server_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
+    }
+    return port_;
+}
+
+bool App::serve() { return server_->listen_after_bind(); }
+void App::stop()
+{
+    if (server_) server_->stop();
+}
+
+void App::get(const std::string &pattern, Handler h)
+{
+    server_->Get(pattern, [this, h](const httplib::Request &req, httplib::Response &res) { wrap(h, req, res); });
+}
+
+void App::post(const std::string &pattern, Handler h)
+{
+    server_->Post(pattern, [this, h](const httplib::Request &req, httplib::Response &res) { wrap(h, req, res); });
+}
+
+std::optional<Fault> App::takeFault(const std::string &path)
+{
+    std::lock_guard lk(faultMutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->path != path) continue;
+        Fault f = *it;
+        if (it->times > 0 && --it->times == 0) faults_.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+void App::recordRequest(const httplib::Request &req)
+{
+    json r;
+    r["method"] = req.method;
+    r["path"] = req.path;
+    auto q = req.target.find('?');
+    r["query"] = q == std::string::npos ? "" : req.target.substr(q + 1);
+    json params = json::object();
+    for (auto &[k, v] : req.params) params[k] = v;
+    r["params"] = params;
+    json headers = json::object();
+    for (auto &[k, v] : req.headers) {
+        // httplib adds the connection's addresses as pseudo headers; they never crossed the wire.
+        if (k == "LOCAL_ADDR" || k == "LOCAL_PORT" || k == "REMOTE_ADDR" || k == "REMOTE_PORT") continue;
+        if (headers.contains(k))
+            headers[k] = headers[k].get<std::string>() + ", " + v;
+        else
+            headers[k] = v;
+    }
+    r["headers"] = headers;
+    r["body"] = req.is_multipart_form_data() ? std::string() : req.body;
+    json form = json::object();
+    for (auto &[k, f] : req.files) {
+        if (f.filename.empty())
+            form[k] = f.content;
+        else
+            form[k] = json{{"filename", f.filename}, {"content_type", f.content_type}, {"size", f.content.size()}};
+    }
+    r["form"] = form;
+    std::lock_guard lk(logMutex_);
+    requests_.push_back(std::move(r));
+}
+
+void App::wrap(Handler h, const httplib::Request &req, httplib::Response &res)
+{
+    recordRequest(req);
+    auto logLine = [&](const std::string &status) {
+        std::fprintf(stderr, "%s %s %s\n", req.method.c_str(), req.path.c_str(), status.c_str());
+    };
+
+    auto fault = takeFault(req.path);
+    if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->drop) {
+        shutdownConnection(req);
+        res.status = 500;
+        logLine("dropped");
+        return;
+    }
+
+    Ctx ctx{*this, req, res};
+    auto key = req.get_header_value("ApiKey");
+    if (req.has_header("ApiKey") && key != opts_.apiKey) {
+        ctx.fail(401, "Invalid API key");
+    } else {
+        try {
+            std::lock_guard lk(dbMutex_);
+            h(ctx);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "handler error on %s: %s\n", req.path.c_str(), e.what());
+            ctx.fail(500, "Server Error");
+        }
+    }
+    if (res.status < 0) res.status = 200;
+
+    if (fault) {
+        if (fault->status > 0) res.status = fault->status;
+        if (fault->body) {
+            auto ct = res.get_header_value("Content-Type");
+            res.set_content(*fault->body, ct.empty() ? "application/json" : ct.c_str());
+        }
+        if (fault->truncate >= 0) {
+            auto full = std::make_shared<std::string>(res.body);
+            auto keep = std::min<std::size_t>(static_cast<std::size_t>(fault->truncate), full->size());
+            auto ct = res.get_header_value("Content-Type");
+            res.body.clear();
+            res.headers.erase("Content-Type");
+            res.set_content_provider(full->size(), ct.empty() ? "application/octet-stream" : ct.c_str(),
+                                     [full, keep](size_t offset, size_t, httplib::DataSink &sink) {
+                                         if (offset < keep) sink.write(full->data() + offset, keep - offset);
+                                         return false; // stop: the rest of the announced length never comes
+                                     });
+            logLine(std::to_string(res.status) + " truncated");
+            return;
+        }
+    }
+    logLine(std::to_string(res.status));
+}
+
+void App::registerAdmin()
+{
+    auto guard = [](const httplib::Request &req, httplib::Response &res) {
+        if (isLoopback(req.remote_addr)) return true;
+        res.status = 403;
+        res.set_content(R"({"success":false,"message":"Forbidden"})", "application/json");
+        return false;
+    };
+    auto reply = [](httplib::Response &res, const json &j, int status = 200) {
+        res.status = status;
+        res.set_content(j.dump(), "application/json");
+    };
+
+    server_->Post("/__admin/faults", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        auto j = json::parse(req.body, nullptr, false);
+        if (!j.is_object() || !j.contains("path") || !j["path"].is_string()) {
+            reply(res, {{"success", false}, {"message", "a JSON object with a text \"path\" is required"}}, 400);
+            return;
+        }
+        Fault f;
+        try {
+            f.path = j["path"].get<std::string>();
+            f.status = j.value("status", 0);
+            f.delayMs = j.value("delay_ms", 0);
+            f.truncate = j.contains("truncate") && !j["truncate"].is_null() ? j["truncate"].get<long>() : -1;
+            f.drop = j.value("drop", false);
+            f.times = j.value("times", 1);
+            if (j.contains("body") && !j["body"].is_null())
+                f.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
+        } catch (const std::exception &e) {
+            reply(res, {{"success", false}, {"message", e.what()}}, 400);
+            return;
+        }
+        if (f.times == 0) f.times = 1;
+        {
+            std::lock_guard lk(faultMutex_);
+            faults_.push_back(f);
+        }
+        std::fprintf(stderr, "POST /__admin/faults %s\n", f.path.c_str());
+        reply(res, {{"success", true}, {"message", "fault added"}});
+    });
+    server_->Delete("/__admin/faults", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        std::lock_guard lk(faultMutex_);
+        faults_.clear();
+        reply(res, {{"success", true}, {"message", "faults cleared"}});
+    });
+    server_->Get("/__admin/requests", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        std::lock_guard lk(logMutex_);
+        reply(res, requests_);
+    });
+    server_->Delete("/__admin/requests", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        std::lock_guard lk(logMutex_);
+        requests_ = json::array();
+        reply(res, {{"success", true}, {"message", "requests cleared"}});
+    });
+    server_->Post("/__admin/reset", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        {
+            std::lock_guard lk(dbMutex_);
+            reseed();
+        }
+        {
+            std::lock_guard lk(faultMutex_);
+            faults_.clear();
+        }
+        {
+            std::lock_guard lk(logMutex_);
+            requests_ = json::array();
+        }
+        std::fprintf(stderr, "POST /__admin/reset 200\n");
+        reply(res, {{"success", true}, {"message", "reseeded"}});
+    });
+}
+
+void App::registerStatic()
+{
+    // Pictures, lesson documents and course files generated at seed time, under the server origin.
+    get(R"(/(uploads/.+))", [](Ctx &c) {
+        auto root = std::filesystem::weakly_canonical(c.app.publicDir());
+        auto rel = std::filesystem::path(c.pathParam(1)).lexically_normal();
+        if (rel.is_absolute() || rel.empty() || *rel.begin() == "..") {
+            c.fail(404, "Not Found");
+            return;
+        }
+        auto p = std::filesystem::weakly_canonical(root / rel);
+        auto [rootEnd, pIt] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+        if (rootEnd != root.end() || !std::filesystem::is_regular_file(p)) {
+            c.fail(404, "Not Found");
+            return;
+        }
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        c.res.status = 200;
+        c.res.set_content(ss.str(), contentTypeFor(p).c_str());
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,16 @@
+// JSON shapes shared by several route groups.
+#pragma once
+
+#include "app.hpp"
+
+namespace devserver {
+
+// The full user record of /user and the sign-in answer (null when the id is unknown).
+json userJson(Ctx &c, std::int64_t id);
+
+// Amount as the server writes it: whole amounts as integers, others as reals.
+json amountJson(double v);
+
+std::string nowText();
+
+} // namespace devserver

@@ -1,0 +1,188 @@
+#include "seed.hpp"
+
+#include "crypto.hpp"
+#include "png.hpp"
+
+#include <chrono>
+#include <ctime>
+
+namespace devserver {
+
+namespace {
+
+const char *kSchema = R"SQL(
+CREATE TABLE seed_info(key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE languages(
+  id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, native TEXT NOT NULL,
+  rtl INTEGER NOT NULL, phrases TEXT NOT NULL);
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY, role_id INTEGER NOT NULL DEFAULT 3, name TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE, phone TEXT, password_hash TEXT NOT NULL,
+  image TEXT, headline TEXT, about TEXT, short_details TEXT, address TEXT, city INTEGER, country INTEGER,
+  state INTEGER, zip TEXT, dob TEXT, language_code TEXT NOT NULL DEFAULT 'ar',
+  verify_mode TEXT NOT NULL DEFAULT 'verified', total_rating REAL, balance REAL NOT NULL DEFAULT 0,
+  first_name TEXT, last_name TEXT, facebook TEXT, twitter TEXT, linkedin TEXT, instagram TEXT, youtube TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);
+CREATE TABLE tokens(
+  token_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);
+CREATE TABLE categories(
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_en TEXT NOT NULL, color INTEGER NOT NULL,
+  count_style TEXT NOT NULL DEFAULT 'int', position INTEGER NOT NULL);
+CREATE TABLE levels(id INTEGER PRIMARY KEY, title TEXT NOT NULL, title_en TEXT NOT NULL);
+CREATE TABLE courses(
+  id INTEGER PRIMARY KEY, title TEXT NOT NULL, title_en TEXT NOT NULL, slug TEXT NOT NULL,
+  category_id INTEGER NOT NULL REFERENCES categories(id), level_id INTEGER REFERENCES levels(id),
+  language_id INTEGER REFERENCES languages(id), instructor_id INTEGER NOT NULL REFERENCES users(id),
+  price REAL NOT NULL, discount_price REAL, image TEXT NOT NULL, thumbnail TEXT NOT NULL,
+  about TEXT, requirements TEXT, outcomes TEXT, duration TEXT, trailer_link TEXT,
+  host TEXT NOT NULL DEFAULT 'Youtube', popular INTEGER NOT NULL DEFAULT 0, type INTEGER NOT NULL DEFAULT 1,
+  status INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL);
+CREATE TABLE chapters(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  name TEXT NOT NULL, position INTEGER NOT NULL);
+CREATE TABLE lessons(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  chapter_id INTEGER NOT NULL REFERENCES chapters(id) ON DELETE CASCADE, name TEXT NOT NULL,
+  description TEXT, host TEXT, video_url TEXT, duration TEXT, is_lock INTEGER NOT NULL DEFAULT 1,
+  is_quiz INTEGER NOT NULL DEFAULT 0, quiz_id INTEGER, position INTEGER NOT NULL);
+CREATE TABLE quizzes(
+  id INTEGER PRIMARY KEY, title TEXT NOT NULL, title_en TEXT NOT NULL, category_id INTEGER,
+  instructor_id INTEGER, course_id INTEGER, percentage INTEGER NOT NULL DEFAULT 50,
+  instruction TEXT, duration INTEGER, per_question_time INTEGER, random_question INTEGER NOT NULL DEFAULT 0,
+  question_time_type INTEGER NOT NULL DEFAULT 1, price REAL NOT NULL DEFAULT 0, image TEXT,
+  created_at TEXT NOT NULL);
+CREATE TABLE quiz_questions(
+  id INTEGER PRIMARY KEY, quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+  type TEXT NOT NULL, question TEXT NOT NULL, marks REAL NOT NULL, position INTEGER NOT NULL);
+CREATE TABLE quiz_options(
+  id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL REFERENCES quiz_questions(id) ON DELETE CASCADE,
+  title TEXT NOT NULL, correct INTEGER NOT NULL, position INTEGER NOT NULL);
+CREATE TABLE course_files(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  file_name TEXT NOT NULL, file TEXT NOT NULL, lock_status INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL);
+CREATE TABLE reviews(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, star REAL NOT NULL, comment TEXT,
+  created_at TEXT NOT NULL);
+CREATE TABLE comments(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, comment TEXT NOT NULL,
+  created_at TEXT NOT NULL);
+CREATE TABLE enrolls(
+  id INTEGER PRIMARY KEY, course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, tracking TEXT, price REAL NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL, UNIQUE(course_id, user_id));
+CREATE TABLE carts(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
+  price REAL NOT NULL, created_at TEXT NOT NULL, UNIQUE(user_id, course_id));
+CREATE TABLE coupons(
+  id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, value REAL NOT NULL,
+  min_total REAL NOT NULL DEFAULT 0, active INTEGER NOT NULL DEFAULT 1);
+)SQL";
+
+const char *kDrop = R"SQL(
+PRAGMA foreign_keys = OFF;
+DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
+DROP TABLE IF EXISTS comments; DROP TABLE IF EXISTS reviews; DROP TABLE IF EXISTS course_files;
+DROP TABLE IF EXISTS lessons; DROP TABLE IF EXISTS quiz_options; DROP TABLE IF EXISTS quiz_questions; DROP TABLE IF EXISTS quizzes; DROP TABLE IF EXISTS chapters;
+DROP TABLE IF EXISTS courses; DROP TABLE IF EXISTS levels; DROP TABLE IF EXISTS categories;
+DROP TABLE IF EXISTS tokens; DROP TABLE IF EXISTS users; DROP TABLE IF EXISTS languages;
+DROP TABLE IF EXISTS settings; DROP TABLE IF EXISTS seed_info;
+PRAGMA foreign_keys = ON;
+)SQL";
+
+void avatar(const std::filesystem::path &file, Rgb bg, Rgb fg)
+{
+    Canvas c(160, 160, bg);
+    c.circle(80, 62, 30, fg);
+    c.circle(80, 150, 55, fg);
+    c.save(file);
+}
+
+} // namespace
+
+void createSchema(Db &db) { db.execScript(kSchema); }
+void dropSchema(Db &db) { db.execScript(kDrop); }
+
+void seedAll(Db &db, const Options &opts, const std::filesystem::path &publicDir)
+{
+    Db::Tx tx(db);
+    seedCore(db, publicDir);
+    seedUsers(db, publicDir);
+    seedCatalogue(db, opts, publicDir);
+    Stmt(db, "INSERT INTO seed_info(key, value) VALUES('seeded_at', datetime('now'))").run();
+    tx.commit();
+}
+
+void seedCore(Db &db, const std::filesystem::path &)
+{
+    const std::pair<const char *, const char *> settings[] = {
+        {"site_title", "فيلورا"},
+        {"system_version", "5.4"},
+        {"student_reg", "1"},
+        {"instructor_reg", "0"},
+        {"currency_code", "DZD"},
+        {"currency_symbol", "دج"},
+        {"primary_color", "#6D55FF"},
+        {"secondary_color", "#D7598F"},
+        {"footer_background_color", "#1B1A33"},
+        {"footer_headline_color", "#FFFFFF"},
+        {"footer_text_color", "#C9C8D9"},
+        {"footer_text_hover_color", "#FF9800"},
+    };
+    Stmt s(db, "INSERT INTO settings(key, value) VALUES(?, ?)");
+    for (auto &[k, v] : settings) {
+        s.args(k, v).run();
+        s.reset();
+    }
+    Stmt l(db, "INSERT INTO languages(id, code, name, native, rtl, phrases) VALUES(?, ?, ?, ?, ?, ?)");
+    l.args(1, "ar", "Arabic", "العربية", 1, kLangArJson).run();
+    l.reset();
+    l.args(2, "en", "English", "English", 0, kLangEnJson).run();
+}
+
+void seedUsers(Db &db, const std::filesystem::path &publicDir)
+{
+    avatar(publicDir / "uploads/avatars/student.png", colorFromHex(0x6D55FF), colorFromHex(0xF3E9FF));
+    avatar(publicDir / "uploads/avatars/english.png", colorFromHex(0x2E9E6B), colorFromHex(0xE6FFF2));
+
+    const std::string pw = hashPassword("student123");
+    Stmt st(db, "INSERT INTO users(id, role_id, name, email, phone, password_hash, image, headline, about, "
+                "short_details, address, city, country, state, zip, dob, language_code, verify_mode, total_rating, "
+                "balance, first_name, last_name) "
+                "VALUES(?, 3, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // Verified student with a full profile.
+    st.args(1, "سارة بن علي", "student@vellora.test", "+213555010203", pw, "uploads/avatars/student.png",
+            "طالبة علوم الحاسوب", "أتعلم البرمجة وتصميم الواجهات في وقت فراغي.", "طالبة في السنة الثالثة",
+            "12 شارع الاستقلال", 1, 1, 1, "16000", "2001-04-12", "ar", "verified", 4.5, 1500.0, "سارة",
+            "بن علي")
+        .run();
+    st.reset();
+    // Login answer without is_verify (e-mail not verified yet).
+    st.args(2, "كريم منصوري", "unverified@vellora.test", "+213555040506", pw, std::optional<std::string>{},
+            std::optional<std::string>{}, std::optional<std::string>{}, std::optional<std::string>{},
+            std::optional<std::string>{}, std::optional<int>{}, std::optional<int>{}, std::optional<int>{},
+            std::optional<std::string>{}, std::optional<std::string>{}, "ar", "absent", std::optional<double>{},
+            0.0, "كريم", "منصوري")
+        .run();
+    st.reset();
+    // Login answer with is_verify 0.
+    st.args(3, "ليلى حداد", "pending@vellora.test", "+213555070809", pw, std::optional<std::string>{},
+            std::optional<std::string>{}, std::optional<std::string>{}, std::optional<std::string>{},
+            std::optional<std::string>{}, std::optional<int>{}, std::optional<int>{}, std::optional<int>{},
+            std::optional<std::string>{}, std::optional<std::string>{}, "ar", "zero", std::optional<double>{},
+            0.0, "ليلى", "حداد")
+        .run();
+    st.reset();
+    // A verified student who reads the interface in English.
+    st.args(4, "Adam Clarke", "english@vellora.test", "+447700900123", pw, "uploads/avatars/english.png",
+            "Product designer", "Learning Arabic and data analysis.", "Designer from Leeds", "4 Park Row", 1, 1,
+            1, "LS1 5HD", "1994-09-30", "en", "verified", 4.0, 250.0, "Adam", "Clarke")
+        .run();
+}
+
+} // namespace devserver

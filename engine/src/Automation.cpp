@@ -1,0 +1,192 @@
+#include "Automation.h"
+#include "EngineState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+
+#include <functional>
+
+namespace {
+
+bool shown(const QQuickItem* item) {
+  for (const QQuickItem* p = item; p; p = p->parentItem()) {
+    if (!p->isVisible() || p->opacity() <= 0.0) return false;
+  }
+  return true;
+}
+
+void visit(QQuickItem* item, const std::function<void(QQuickItem*)>& fn) {
+  if (!item) return;
+  fn(item);
+  for (QQuickItem* child : item->childItems()) visit(child, fn);
+}
+
+// The first shown item whose objectName (or, with byText, whose "text" property) matches; a hidden
+// match only when no shown one exists.
+QQuickItem* findItem(QQuickWindow* window, const QString& name, bool byText) {
+  QQuickItem* hidden = nullptr;
+  QQuickItem* found = nullptr;
+  visit(window->contentItem(), [&](QQuickItem* item) {
+    if (found) return;
+    const bool match = byText ? item->property("text").toString() == name : item->objectName() == name;
+    if (!match) return;
+    if (shown(item))
+      found = item;
+    else if (!hidden)
+      hidden = item;
+  });
+  return found ? found : hidden;
+}
+
+QJsonValue toJson(const QVariant& v) { return QJsonValue::fromVariant(v); }
+
+}  // namespace
+
+std::unique_ptr<Automation> Automation::startIfRequested(VelloraViewControllerState* controller) {
+  const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
+  if (path.isEmpty()) return nullptr;
+  return std::unique_ptr<Automation>(new Automation(controller));
+}
+
+Automation::Automation(VelloraViewControllerState* controller)
+    : controller_(controller), server_(new QLocalServer(this)) {
+  const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
+  QLocalServer::removeServer(path);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(path)) {
+    qWarning("automation: cannot listen on %s", qPrintable(path));
+    return;
+  }
+  connect(server_, &QLocalServer::newConnection, this, &Automation::onConnection);
+}
+
+Automation::~Automation() = default;
+
+void Automation::onConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  }
+}
+
+void Automation::onReadyRead(QLocalSocket* socket) {
+  while (socket->canReadLine()) {
+    const QByteArray answer = handle(socket->readLine().trimmed());
+    socket->write(answer + '\n');
+    socket->flush();
+  }
+}
+
+QByteArray Automation::handle(const QByteArray& line) {
+  const QJsonObject cmd = QJsonDocument::fromJson(line).object();
+  const QString op = cmd.value("cmd").toString();
+  QQuickWindow* window = controller_->window.get();
+  QJsonObject out{{"ok", true}};
+  auto reply = [&] { return QJsonDocument(out).toJson(QJsonDocument::Compact); };
+  auto error = [&](const QString& text) {
+    out = {{"ok", false}, {"error", text}};
+    return reply();
+  };
+  if (!window) return error("no view");
+
+  const bool byText = cmd.contains("text") && !cmd.contains("name") && op != "type";
+  const QString key = byText ? cmd.value("text").toString() : cmd.value("name").toString();
+  auto target = [&]() -> QQuickItem* { return key.isEmpty() ? nullptr : findItem(window, key, byText); };
+
+  if (op == "ping") {
+    out["visible"] = window->isVisible();
+    return reply();
+  }
+  if (op == "plugins") {
+    QJsonArray names;
+    for (const auto& r : controller_->engine->registrars) names.append(QString::fromStdString(r->pluginName));
+    out["plugins"] = names;
+    return reply();
+  }
+  if (op == "find") {
+    QQuickItem* item = target();
+    out["found"] = item != nullptr;
+    out["visible"] = item && shown(item);
+    if (item) {
+      out["text"] = item->property("text").toString();
+      out["enabled"] = item->isEnabled();
+    }
+    return reply();
+  }
+  if (op == "get") {
+    QQuickItem* item = target();
+    if (!item) return error("no control " + key);
+    out["value"] = toJson(item->property(cmd.value("prop").toString().toUtf8().constData()));
+    return reply();
+  }
+  if (op == "dump") {
+    QJsonArray names;
+    visit(window->contentItem(), [&](QQuickItem* item) {
+      if (!item->objectName().isEmpty() && shown(item)) names.append(item->objectName());
+    });
+    out["names"] = names;
+    return reply();
+  }
+  if (op == "click") {
+    QQuickItem* item = target();
+    if (!item || !shown(item)) return error("no shown control " + key);
+    const QPointF pos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(pos.toPoint());
+    const auto* device = QPointingDevice::primaryPointingDevice();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
+                      device);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
+                        device);
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+    return reply();
+  }
+  if (op == "type") {
+    QQuickItem* item = target();
+    if (!item || !shown(item)) return error("no shown control " + key);
+    item->forceActiveFocus(Qt::MouseFocusReason);
+    for (const QChar ch : cmd.value("text").toString()) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(window, &press);
+      QCoreApplication::sendEvent(window, &release);
+    }
+    return reply();
+  }
+  if (op == "key") {
+    const QKeySequence seq = QKeySequence::fromString(cmd.value("key").toString());
+    if (seq.isEmpty()) return error("unknown key");
+    const QKeyCombination combo = seq[0];
+    QKeyEvent press(QEvent::KeyPress, combo.key(), combo.keyboardModifiers());
+    QKeyEvent release(QEvent::KeyRelease, combo.key(), combo.keyboardModifiers());
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+    return reply();
+  }
+  if (op == "screenshot") {
+    const QString path = cmd.value("path").toString();
+    if (path.isEmpty() || !window->grabWindow().save(path, "PNG")) return error("cannot save " + path);
+    return reply();
+  }
+  if (op == "close") {
+    // As the user would: close the top-level window the view is embedded in.
+    QWindow* top = window;
+    while (top->parent()) top = top->parent();
+    // Later: closing tears down the engine, and this automation with it.
+    QMetaObject::invokeMethod(top, [top] { top->close(); }, Qt::QueuedConnection);
+    return reply();
+  }
+  return error("unknown command " + op);
+}

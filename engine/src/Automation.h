@@ -1,0 +1,26 @@
+// Test automation: when the environment names a socket (VELLORA_AUTOMATION_SOCKET), the engine listens on
+// it and lets a test drive the view by control names: find, click, type, press keys, read properties and
+// save screenshots. Nothing listens unless a test asked for it.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+struct VelloraViewControllerState;
+
+class Automation : public QObject {
+ public:
+  static std::unique_ptr<Automation> startIfRequested(VelloraViewControllerState* controller);
+  ~Automation() override;
+
+ private:
+  explicit Automation(VelloraViewControllerState* controller);
+  void onConnection();
+  void onReadyRead(QLocalSocket* socket);
+  QByteArray handle(const QByteArray& line);
+
+  VelloraViewControllerState* controller_;
+  QLocalServer* server_;
+};

@@ -1,0 +1,226 @@
+#include "HostCore.h"
+
+#include <ostream>
+#include <utility>
+
+namespace host {
+
+namespace {
+constexpr const char* kTitle = "vellora_mobile";
+constexpr Point kOrigin{10, 10};
+constexpr Size kSize{1280, 720};
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+EngineProject makeProject(const std::string& programDir, char separator) {
+  std::string data = programDir;
+  if (!data.empty() && data.back() != separator) data += separator;
+  data += "data";
+  EngineProject project;
+  project.assetsPath = data + separator + "assets";
+  project.icuDataPath = data + separator + "icudtl.dat";
+  project.appLibraryPath = data + separator + "app.so";
+  return project;
+}
+
+std::string argumentFromUtf16(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return {};
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return {};
+    }
+    appendUtf8(out, unit);
+  }
+  return out;
+}
+
+std::string argumentFromUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (b < 0x80) { ++i; continue; }
+    if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; }
+    else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; }
+    else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; }
+    else return {};
+    if (i + extra >= bytes.size()) return {};
+    for (int k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i + k]);
+      if ((c & 0xC0) != 0x80) return {};
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    i += extra + 1;
+  }
+  return std::string(bytes);
+}
+
+Rect scaleForDpi(Point origin, Size size, unsigned dpi) {
+  const double factor = dpi / 96.0;
+  return Rect{{static_cast<int>(origin.x * factor), static_cast<int>(origin.y * factor)},
+              {static_cast<int>(size.width * factor), static_cast<int>(size.height * factor)}};
+}
+
+// ---- EngineLibrary ----
+
+EngineLibrary::~EngineLibrary() { destroy(); }
+
+bool EngineLibrary::create(const EngineProject& project, Size physical) {
+  std::vector<const char*> argv;
+  for (const auto& a : project.arguments) argv.push_back(a.c_str());
+  VelloraEngineProperties props{};
+  props.assets_path = project.assetsPath.c_str();
+  props.icu_data_path = project.icuDataPath.c_str();
+  props.app_library_path = project.appLibraryPath.c_str();
+  props.entrypoint_argc = static_cast<int>(argv.size());
+  props.entrypoint_argv = argv.data();
+  VelloraEngineRef engine = VelloraEngineCreate(&props);
+  if (!engine) return false;
+  controller_ = VelloraViewControllerCreate(physical.width, physical.height, engine);
+  return controller_ != nullptr;
+}
+
+NativeHandle EngineLibrary::viewWindow() {
+  return controller_ ? VelloraViewGetWindow(VelloraViewControllerGetView(controller_)) : 0;
+}
+
+bool EngineLibrary::registerPlugin(const PluginEntry& plugin) {
+  if (!controller_) return false;
+  VelloraRegistrarRef registrar = VelloraEngineGetPluginRegistrar(VelloraViewControllerGetEngine(controller_), plugin.name);
+  if (!registrar) return false;
+  plugin.registerWithRegistrar(registrar);
+  return true;
+}
+
+void EngineLibrary::onNextFrame(std::function<void()> callback) {
+  if (!controller_) return;
+  nextFrame_ = std::move(callback);
+  VelloraEngineSetNextFrameCallback(
+      VelloraViewControllerGetEngine(controller_),
+      [](void* self) {
+        auto* me = static_cast<EngineLibrary*>(self);
+        if (auto cb = std::move(me->nextFrame_)) cb();
+      },
+      this);
+}
+
+void EngineLibrary::forceRedraw() {
+  if (controller_) VelloraViewControllerForceRedraw(controller_);
+}
+
+bool EngineLibrary::offer(Message message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t* result) {
+  if (!controller_) return false;
+  return VelloraViewControllerHandleTopLevelWindowMessage(controller_, 0, static_cast<std::uint32_t>(message),
+                                                          wparam, lparam, result);
+}
+
+void EngineLibrary::reloadSystemFonts() {
+  if (controller_) VelloraEngineReloadSystemFonts(VelloraViewControllerGetEngine(controller_));
+}
+
+void EngineLibrary::destroy() {
+  if (controller_) VelloraViewControllerDestroy(controller_);
+  controller_ = nullptr;
+}
+
+// ---- HostWindow ----
+
+HostWindow::HostWindow(WindowSystem& system, Engine& engine, EngineProject project, std::vector<PluginEntry> plugins,
+                       std::ostream& errors)
+    : system_(system), engine_(engine), project_(std::move(project)), plugins_(std::move(plugins)), errors_(errors) {}
+
+HostWindow::~HostWindow() {
+  if (engineAlive_) engine_.destroy();
+}
+
+bool HostWindow::create(const std::string& title, Point origin, Size size) {
+  const unsigned dpi = system_.dpiNearestTo(origin);
+  window_ = system_.createWindow(title, scaleForDpi(origin, size, dpi), this);
+  if (!window_) return false;
+  system_.applyTitleBarTheme(window_);
+  return onCreate();
+}
+
+bool HostWindow::onCreate() {
+  const Size client = system_.clientSize(window_);
+  if (!engine_.create(project_, client) || !engine_.viewWindow()) {
+    errors_ << "Failed to create view controller." << std::endl;
+    return false;
+  }
+  engineAlive_ = true;
+  for (const auto& plugin : plugins_) engine_.registerPlugin(plugin);
+  child_ = engine_.viewWindow();
+  system_.embed(window_, child_, client);
+  system_.focus(child_);
+  engine_.onNextFrame([this] { system_.show(window_); });
+  engine_.forceRedraw();
+  return true;
+}
+
+void HostWindow::onDestroy() {
+  if (engineAlive_) engine_.destroy();
+  engineAlive_ = false;
+  child_ = 0;
+}
+
+bool HostWindow::handleMessage(Message message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t* result) {
+  if (engineAlive_ && engine_.offer(message, wparam, lparam, result)) return true;
+  switch (message) {
+    case Message::FontChange:
+      engine_.reloadSystemFonts();
+      return false;
+    case Message::Close: {
+      const NativeHandle window = window_;
+      window_ = 0;
+      onDestroy();
+      if (window) system_.destroyWindow(window);
+      if (quitOnClose_) system_.postQuit(0);
+      return true;
+    }
+    case Message::DpiChanged:
+      if (window_) system_.moveTo(window_, *reinterpret_cast<const Rect*>(lparam));
+      return true;
+    case Message::Size:
+      if (child_) system_.resizeChild(child_, system_.clientSize(window_));
+      return true;
+    case Message::Activate:
+      if (child_) system_.focus(child_);
+      return true;
+  }
+  return false;
+}
+
+int runHost(WindowSystem& system, Engine& engine, EngineProject project, std::vector<PluginEntry> plugins,
+            std::ostream& errors) {
+  HostWindow window(system, engine, std::move(project), std::move(plugins), errors);
+  if (!window.create(kTitle, kOrigin, kSize)) return 1;
+  window.setQuitOnClose(true);
+  return system.runMessageLoop();
+}
+
+}  // namespace host

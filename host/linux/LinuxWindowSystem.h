@@ -1,0 +1,26 @@
+// The host's window services on Linux, on Qt's windowing (xcb or wayland).
+#pragma once
+
+#include "core/HostCore.h"
+
+#include <QWindow>
+
+namespace host {
+
+class LinuxWindowSystem final : public WindowSystem {
+ public:
+  unsigned dpiNearestTo(Point point) override;
+  NativeHandle createWindow(const std::string& title, Rect physical, HostWindow* owner) override;
+  Size clientSize(NativeHandle window) override;
+  void embed(NativeHandle window, NativeHandle child, Size size) override;
+  void resizeChild(NativeHandle child, Size size) override;
+  void focus(NativeHandle child) override;
+  void show(NativeHandle window) override;
+  void destroyWindow(NativeHandle window) override;
+  void moveTo(NativeHandle window, Rect suggested) override;
+  void applyTitleBarTheme(NativeHandle window) override;
+  void postQuit(int code) override;
+  int runMessageLoop() override;
+};
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds what is out of date, starts lms-devserver on a free loopback port with its seeded data, and starts
+# the client against it. Closing the window stops both. Extra arguments go to the client.
+# Without a display, run it as:  VELLORA_XVFB=1 ./run  (then take screenshots, see the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target vellora_mobile lms-devserver
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${VELLORA_XVFB:-}" != 1 ]; then
+  echo "No display found: starting a virtual one (Xvfb)." >&2
+  export VELLORA_XVFB=1
+fi
+if [ "${VELLORA_XVFB:-}" = 1 ] && [ -z "${VELLORA_IN_SESSION:-}" ]; then
+  exec ./scripts/session.sh "$0" "$@"
+fi
+
+data="${VELLORA_DEVSERVER_DATA:-$PWD/build/devserver-data}"
+mkdir -p "$data"
+coproc DEVSERVER { exec build/bin/lms-devserver --port 0 --data-dir "$data" ${VELLORA_DEVSERVER_ARGS:-}; }
+devserver_pid=$DEVSERVER_PID
+trap 'kill "$devserver_pid" 2>/dev/null || true' EXIT
+read -r line <&"${DEVSERVER[0]}"
+origin="${line##* }"
+echo "Demo LMS server at $origin" >&2
+
+VELLORA_SERVER_ORIGIN="$origin" build/bin/vellora_mobile "$@"

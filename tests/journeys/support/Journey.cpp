@@ -1,0 +1,190 @@
+#include "Journey.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <iostream>
+#include <QUrl>
+
+namespace journey {
+
+QString binDir() { return QStringLiteral(VELLORA_BIN_DIR); }
+
+QString artifactsDir() {
+  const QString dir = qEnvironmentVariable("VELLORA_TEST_ARTIFACTS", QDir::tempPath());
+  QDir().mkpath(dir);
+  return dir;
+}
+
+// ---- Devserver ----
+
+Devserver::Devserver(QStringList extraArguments) {
+  process_.setProgram(binDir() + QStringLiteral("/lms-devserver"));
+  process_.setArguments(QStringList{"--port", "0", "--data-dir", data_.path()} + extraArguments);
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  process_.setStandardErrorFile(data_.filePath("devserver.log"));
+  process_.start();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 20000 && process_.state() != QProcess::NotRunning) {
+    if (process_.canReadLine() || process_.waitForReadyRead(200)) {
+      const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+      const int at = line.lastIndexOf(' ');
+      if (line.startsWith("lms-devserver listening on ")) {
+        origin_ = line.mid(at + 1);
+        return;
+      }
+    }
+  }
+}
+
+Devserver::~Devserver() {
+  process_.terminate();
+  if (!process_.waitForFinished(3000)) process_.kill();
+}
+
+QByteArray Devserver::admin(const QByteArray& method, const QString& path, const QByteArray& body) {
+  const QUrl url(origin_);
+  QTcpSocket socket;
+  socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
+  if (!socket.waitForConnected(5000)) return {};
+  socket.write(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() +
+               "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body);
+  QByteArray answer;
+  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+  answer += socket.readAll();
+  const int split = answer.indexOf("\r\n\r\n");
+  return split < 0 ? QByteArray() : answer.mid(split + 4);
+}
+
+// ---- Client ----
+
+Client::Client(Options options) {
+  QProcessEnvironment env = options.environment;
+  const QString socketPath = home_.filePath("automation.sock");
+  env.insert("VELLORA_AUTOMATION_SOCKET", socketPath);
+  env.insert("HOME", home_.path());
+  env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+  env.insert("XDG_DATA_HOME", home_.filePath("data"));
+  if (!options.serverOrigin.isEmpty()) env.insert("VELLORA_SERVER_ORIGIN", options.serverOrigin);
+  process_.setProcessEnvironment(env);
+  const QString dir = options.programDir.isEmpty() ? binDir() : options.programDir;
+  process_.setProgram(dir + QStringLiteral("/vellora_mobile"));
+  process_.setArguments(options.arguments);
+  process_.start();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 20000 && process_.state() != QProcess::NotRunning) {
+    socket_.connectToServer(socketPath);
+    if (socket_.waitForConnected(200)) return;
+    if (process_.waitForFinished(100)) break;
+  }
+}
+
+Client::~Client() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(3000);
+  }
+}
+
+QJsonObject Client::command(const QJsonObject& cmd) {
+  if (!connected()) return {{"ok", false}, {"error", "not connected"}};
+  socket_.write(QJsonDocument(cmd).toJson(QJsonDocument::Compact) + '\n');
+  socket_.flush();
+  QElapsedTimer timer;
+  timer.start();
+  while (!socket_.canReadLine() && timer.elapsed() < 10000) {
+    if (!socket_.waitForReadyRead(100) && !connected()) break;
+  }
+  if (!socket_.canReadLine()) return {{"ok", false}, {"error", "no answer"}};
+  return QJsonDocument::fromJson(socket_.readLine()).object();
+}
+
+bool Client::waitFor(const QString& name, int timeoutMs, bool shown) {
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    const QJsonObject r = command({{"cmd", "find"}, {"name", name}});
+    if (r.value("visible").toBool() == shown) return true;
+    QThread::msleep(100);
+  } while (timer.elapsed() < timeoutMs && connected());
+  return false;
+}
+
+bool Client::waitForText(const QString& text, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    if (command({{"cmd", "find"}, {"text", text}}).value("visible").toBool()) return true;
+    QThread::msleep(100);
+  } while (timer.elapsed() < timeoutMs && connected());
+  return false;
+}
+
+bool Client::click(const QString& name) { return command({{"cmd", "click"}, {"name", name}}).value("ok").toBool(); }
+bool Client::clickText(const QString& text) {
+  return command({{"cmd", "click"}, {"text", text}}).value("ok").toBool();
+}
+bool Client::type(const QString& name, const QString& text) {
+  return command({{"cmd", "type"}, {"name", name}, {"text", text}}).value("ok").toBool();
+}
+bool Client::key(const QString& key) { return command({{"cmd", "key"}, {"key", key}}).value("ok").toBool(); }
+QJsonValue Client::property(const QString& name, const QString& prop) {
+  return command({{"cmd", "get"}, {"name", name}, {"prop", prop}}).value("value");
+}
+bool Client::screenshot(const QString& path) {
+  return command({{"cmd", "screenshot"}, {"path", path}}).value("ok").toBool();
+}
+
+int Client::closeAndWait(int timeoutMs) {
+  command({{"cmd", "close"}});
+  return waitForExit(timeoutMs);
+}
+
+int Client::waitForExit(int timeoutMs) {
+  if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs)) return -1;
+  stderr_ += process_.readAllStandardError();
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QByteArray Client::standardError() {
+  stderr_ += process_.readAllStandardError();
+  return stderr_;
+}
+
+// ---- fixture ----
+
+void JourneyTest::SetUp() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "journeys need a display: run them through ./test";
+}
+
+void JourneyTest::TearDown() {
+  if (client && HasFailure()) {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const QString path = artifactsDir() + "/" + info->test_suite_name() + "." + info->name() + ".png";
+    client->screenshot(path);
+    std::cerr << "screenshot: " << path.toStdString() << "\n" << client->standardError().toStdString();
+  }
+  client.reset();
+  server.reset();
+}
+
+Client& JourneyTest::startClient(Client::Options options) {
+  if (options.serverOrigin.isEmpty() && server) options.serverOrigin = server->origin();
+  client = std::make_unique<Client>(std::move(options));
+  return *client;
+}
+
+}  // namespace journey
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,84 @@
+// Drives the real program (host, engine, app library, plug-ins) against the real demo server, by control
+// names through the engine's automation socket. Needs a display (./test provides Xvfb).
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace journey {
+
+// lms-devserver on a free loopback port with a fresh seeded database.
+class Devserver {
+ public:
+  explicit Devserver(QStringList extraArguments = {});
+  ~Devserver();
+  const QString& origin() const { return origin_; }
+  bool running() const { return !origin_.isEmpty(); }
+  // Sends an admin request (fault injection, request log); returns the body.
+  QByteArray admin(const QByteArray& method, const QString& path, const QByteArray& body = {});
+
+ private:
+  QTemporaryDir data_;
+  QProcess process_;
+  QString origin_;
+};
+
+// The client program, started with an automation socket.
+class Client {
+ public:
+  struct Options {
+    QString serverOrigin;
+    QStringList arguments;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString programDir;  // default: the build's bin folder
+  };
+  explicit Client(Options options);
+  ~Client();
+
+  bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+  QJsonObject command(const QJsonObject& command);
+  // Waits until a control with the name is shown (or, with shown=false, until none is shown).
+  bool waitFor(const QString& name, int timeoutMs = 10000, bool shown = true);
+  bool waitForText(const QString& text, int timeoutMs = 10000);
+  bool click(const QString& name);
+  bool clickText(const QString& text);
+  bool type(const QString& name, const QString& text);
+  bool key(const QString& key);
+  QJsonValue property(const QString& name, const QString& prop);
+  bool screenshot(const QString& path);
+  // Closes the window and waits for the process; returns its exit code (-1 when it did not end).
+  int closeAndWait(int timeoutMs = 10000);
+  int waitForExit(int timeoutMs = 10000);
+  QByteArray standardError();
+  const QString& homeDir() const { return home_.path(); }
+
+ private:
+  QTemporaryDir home_;
+  QProcess process_;
+  QLocalSocket socket_;
+  QByteArray stderr_;
+};
+
+QString binDir();
+QString artifactsDir();
+
+// A test fixture that saves a screenshot of the client when the test fails.
+class JourneyTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<Devserver> server;
+  std::unique_ptr<Client> client;
+  Client& startClient(Client::Options options = {});
+};
+
+}  // namespace journey

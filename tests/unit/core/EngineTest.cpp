@@ -1,0 +1,112 @@
+// The engine library through its C interface: message channels, the app library by path, the registrar rule.
+#include "vellora/engine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Answer {
+  VelloraReplyKind kind;
+  std::string first, message, details;
+};
+
+void remember(VelloraReplyKind kind, const char* first, const char* message, const char* details, void* user) {
+  *static_cast<std::optional<Answer>*>(user) = Answer{kind, first, message, details};
+}
+
+std::optional<Answer> call(VelloraMessengerRef messenger, const char* channel, const char* method, const char* args) {
+  std::optional<Answer> answer;
+  VelloraMessengerInvokeMethod(messenger, channel, method, args, &remember, &answer);
+  EXPECT_FALSE(answer.has_value()) << "answered inside the call";
+  QElapsedTimer t;
+  t.start();
+  while (!answer && t.elapsed() < 2000) QCoreApplication::processEvents();
+  return answer;
+}
+
+VelloraEngineRef makeEngine(const std::string& library) {
+  VelloraEngineProperties props{};
+  props.assets_path = "";
+  props.icu_data_path = "";
+  props.app_library_path = library.c_str();
+  return VelloraEngineCreate(&props);
+}
+
+// An echo handler that answers later, or fails for the method "fail".
+void echo(const char* method, const char* args, VelloraReplyRef reply, void*) {
+  if (std::string(method) == "fail")
+    VelloraReplyError(reply, "bad_input", "Input was bad", "{\"field\":\"x\"}");
+  else
+    VelloraReplySuccess(reply, args);
+}
+
+}  // namespace
+
+TEST(Engine, ChannelRoundTripErrorAndNotImplemented) {
+  VelloraEngineRef engine = makeEngine(VELLORA_APP_LIBRARY);
+  ASSERT_NE(engine, nullptr);
+  VelloraMessengerRef messenger = VelloraEngineGetMessenger(engine);
+  VelloraMessengerSetMethodHandler(messenger, "test/echo", &echo, nullptr);
+
+  auto ok = call(messenger, "test/echo", "say", "{\"text\":\"مرحبا\"}");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->kind, VELLORA_REPLY_SUCCESS);
+  EXPECT_EQ(ok->first, "{\"text\":\"مرحبا\"}");
+
+  auto failed = call(messenger, "test/echo", "fail", "null");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, VELLORA_REPLY_ERROR);
+  EXPECT_EQ(failed->first, "bad_input");
+  EXPECT_EQ(failed->message, "Input was bad");
+  EXPECT_EQ(failed->details, "{\"field\":\"x\"}");
+
+  auto missing = call(messenger, "test/nobody", "x", nullptr);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->kind, VELLORA_REPLY_NOT_IMPLEMENTED);
+  VelloraEngineDestroy(engine);
+}
+
+TEST(Engine, RegistrarOnlyOnceRunning) {
+  VelloraEngineRef engine = makeEngine(VELLORA_APP_LIBRARY);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(VelloraEngineGetPluginRegistrar(engine, "p"), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot get plugin registrar on an engine that isn't running; call Run first.\n");
+  VelloraViewControllerRef controller = VelloraViewControllerCreate(640, 360, engine);
+  ASSERT_NE(controller, nullptr) << "the app library at " << VELLORA_APP_LIBRARY << " did not run";
+  EXPECT_TRUE(VelloraEngineIsRunning(engine));
+  VelloraRegistrarRef registrar = VelloraEngineGetPluginRegistrar(engine, "p");
+  ASSERT_NE(registrar, nullptr);
+  EXPECT_STREQ(VelloraRegistrarGetPluginName(registrar), "p");
+  EXPECT_EQ(VelloraRegistrarGetMessenger(registrar), VelloraEngineGetMessenger(engine));
+  EXPECT_NE(VelloraRegistrarGetQmlEngine(registrar), nullptr);
+  EXPECT_NE(VelloraViewGetWindow(VelloraViewControllerGetView(controller)), 0u);
+  VelloraViewControllerDestroy(controller);
+}
+
+TEST(Engine, MissingAppLibraryIsAClearError) {
+  VelloraEngineRef engine = makeEngine("/nonexistent/data/app.so");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VelloraEngineRun(engine));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string(VelloraEngineLastError(engine)).find("Failed to load the app library /nonexistent/data/app.so"),
+            std::string::npos);
+  EXPECT_NE(printed.find("/nonexistent/data/app.so"), std::string::npos);
+  EXPECT_FALSE(VelloraEngineIsRunning(engine));
+  VelloraEngineDestroy(engine);
+  EXPECT_EQ(VelloraViewControllerCreate(10, 10, makeEngine("/nonexistent/app.so")), nullptr);
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,15 +1,71 @@
 #include "AppRuntime.h"
 
+#include "AppConfig.h"
+#include "DashboardBinding.h"
+#include "Http.h"
+#include "LocalStore.h"
+#include "Registry.h"
+#include "SiteController.h"
+#include "SiteSettings.h"
 #include "utils/Assets.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QTranslator>
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
 
 extern void qml_register_types_Vellora();
 
 namespace {
+
 AppRuntime* g_runtime = nullptr;
+
+// Every qsTr("key phrase") of the screens goes through the server's table.
+class ServerTranslator final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    auto* site = Registry::find<SiteController>();
+    const QString key = QString::fromUtf8(sourceText);
+    return site ? site->lookup(key) : key;
+  }
+};
+
+void setUpNotificationChannel(VelloraMessengerRef messenger) {
+  const nlohmann::ordered_json channel = {
+      {"channelKey", "basic_channel"},
+      {"channelName", "Basic notifications"},
+      {"channelDescription", "Notification channel for basic tests"},
+      {"defaultColor", 0xFF9D50DDu},
+      {"ledColor", 0xFFFFFFFFu},
+      {"channelGroupKey", "basic_channel_group"},
+      {"channelGroupName", "Basic group"},
+      {"icon", "resource://drawable/notification_icon"},
+      {"debug", true},
+  };
+  VelloraMessengerInvokeMethod(messenger, "vellora/notifications", "initialize", channel.dump().c_str(), nullptr,
+                               nullptr);
 }
+
+template <class Task>
+void runLogged(Task task) {
+  [](Task t) -> QCoro::Task<void> {
+    try {
+      co_await t;
+    } catch (const std::exception& e) {
+      std::cerr << "error : " << e.what() << std::endl;
+    }
+  }(std::move(task));
+}
+
+}  // namespace
 
 AppRuntime::AppRuntime(const VelloraAppHost& host, QStringList arguments)
     : QObject(static_cast<QQmlEngine*>(host.qml_engine)),
@@ -22,12 +78,38 @@ AppRuntime* AppRuntime::instance() { return g_runtime; }
 bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments) {
   if (g_runtime) return true;
   g_runtime = new AppRuntime(host, arguments);
-  Assets::setRoot(QString::fromUtf8(host.assets_path ? host.assets_path : ""));
+  const QString assets = QString::fromUtf8(host.assets_path ? host.assets_path : "");
+  Assets::setRoot(assets);
   Assets::loadFonts();
+  Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
   qml_register_types_Vellora();
-  // The screen tree starts on the first turn of the event loop, once the host has registered the plug-ins.
-  QTimer::singleShot(0, g_runtime, [] { g_runtime->showRoot(); });
+  // The start sequence runs on the event loop, once the host has registered the plug-ins.
+  QTimer::singleShot(0, g_runtime, [] { g_runtime->runStart(); });
   return true;
 }
 
+QCoro::Task<void> AppRuntime::startSequence() {
+  // 1. The local store, ready before anything reads it.
+  co_await LocalStore::open(Deployment::current().appDataDir);
+  // 2. The one HTTP client factory.
+  MyHttpoverrides::install();
+  // 3-5. Media engine (the players bring their own), bindings, the notification channel.
+  setUpNotificationChannel(host_.messenger);
+  DashboardBinding::dependencies();
+  QCoreApplication::installTranslator(new ServerTranslator(this));
+  // 7. The site settings, not waited for.
+  runLogged(SiteSettings::loadCurrencySymbol());
+  // 6. The screen tree.
+  showRoot();
+  if (auto* site = Registry::find<SiteController>())
+    connect(site, &SiteController::langChanged, this, [this] { qml_->retranslate(); });
+}
+
+void AppRuntime::runStart() { runLogged(startSequence()); }
+
 void AppRuntime::showRoot() { host_.set_root(host_.context, "qrc:/Vellora/MyApp.qml"); }
+
+void RestartApp::restartApp() {
+  // Later: the caller is part of the tree being replaced.
+  if (g_runtime) QTimer::singleShot(0, g_runtime, [] { g_runtime->showRoot(); });
+}

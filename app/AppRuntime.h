@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 
@@ -13,6 +16,8 @@ class AppRuntime : public QObject {
  public:
   static bool start(const VelloraAppHost& host, const QStringList& arguments);
   static AppRuntime* instance();
+  // Shows a fresh root (the start, and a restart of the whole tree).
+  void showRoot();
 
   QQmlEngine* qmlEngine() const { return qml_; }
   VelloraMessengerRef messenger() const { return host_.messenger; }
@@ -20,9 +25,21 @@ class AppRuntime : public QObject {
 
  private:
   AppRuntime(const VelloraAppHost& host, QStringList arguments);
-  void showRoot();
+  void runStart();
+  QCoro::Task<void> startSequence();
 
   VelloraAppHost host_;
   QQmlEngine* qml_;
   QStringList arguments_;
+};
+
+// Rebuilds the whole screen tree (a fresh root); the registry, and with it the sign-in state and the
+// loaded translations, survive.
+class RestartApp : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE static void restartApp();
 };

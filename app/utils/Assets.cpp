@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace {
 QString g_root;
@@ -20,6 +21,11 @@ void Assets::loadFonts() {
     // The Latin family leads; Arabic glyphs come from the Arabic family through font fallback.
     if (!families.isEmpty() && (g_family.isEmpty() || !families.first().contains(QStringLiteral("Arabic"))))
       g_family = families.first();
+  }
+  if (!g_family.isEmpty()) {
+    QFont font = QGuiApplication::font();
+    font.setFamily(g_family);
+    QGuiApplication::setFont(font);
   }
 }
 

@@ -14,3 +14,12 @@ json amountJson(double v);
 std::string nowText();
 
 } // namespace devserver
+
+namespace devserver {
+
+// Full course record of /get-course-details (null when the id is unknown).
+json courseJson(Ctx &c, std::int64_t id);
+// Quiz definition with its questions and options.
+json quizJson(Ctx &c, std::int64_t quizId);
+
+} // namespace devserver

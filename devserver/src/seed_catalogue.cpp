@@ -140,7 +140,7 @@ std::string daysAgo(int days, int hour = 10)
     std::time_t t = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[40];
+    char buf[80];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00.000000Z", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, hour, (days * 7) % 60);
     return buf;

@@ -112,4 +112,17 @@ httplib::Headers apiHeaders(const std::string &token)
             {"ApiKey", "VELLORADEV"}};
 }
 
+httplib::Result postJson(httplib::Client &c, const std::string &path, const json &body, const std::string &token)
+{
+    return c.Post(path, apiHeaders(token), body.dump(), "application/json");
+}
+
+std::string login(httplib::Client &c, const std::string &email, const std::string &password)
+{
+    auto r = postJson(c, "/api/login", {{"email", email}, {"password", password}});
+    if (!r || r->status != 200) return "";
+    auto j = body(r);
+    return j["data"]["access_token"].get<std::string>();
+}
+
 } // namespace devtest

@@ -43,5 +43,8 @@ std::filesystem::path makeTempDir();
 // Convenience for JSON answers.
 json body(const httplib::Result &r);
 httplib::Headers apiHeaders(const std::string &token = "");
+httplib::Result postJson(httplib::Client &c, const std::string &path, const json &body, const std::string &token = "");
+// Signs in; returns the token, or "" when the server refused.
+std::string login(httplib::Client &c, const std::string &email, const std::string &password = "student123");
 
 } // namespace devtest

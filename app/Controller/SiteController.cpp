@@ -1,0 +1,136 @@
+#include "SiteController.h"
+
+#include "DashboardController.h"
+#include "Http.h"
+#include "Registry.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <iostream>
+
+namespace {
+
+// Decodes a 200 answer's body; a body that is not JSON is an unreadable answer.
+nlohmann::json decode(const QByteArray& body) {
+  auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  if (json.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
+  return json;
+}
+
+const nlohmann::json& dataOf(const nlohmann::json& envelope) {
+  static const nlohmann::json null;
+  if (!envelope.is_object()) return null;
+  auto it = envelope.find("data");
+  return it == envelope.end() ? null : *it;
+}
+
+}  // namespace
+
+SiteController::SiteController(QObject* parent) : QObject(parent) {
+  // The session controller exists as soon as any text is looked up.
+  (void)session();
+}
+
+DashboardController* SiteController::session() const { return Registry::find<DashboardController>(); }
+
+QString SiteController::lookup(const QString& key) const {
+  auto it = lang_.constFind(key);
+  return it == lang_.constEnd() ? key : *it;
+}
+
+bool SiteController::isRtlLanguage(const QString& code) {
+  QString language = code.section(QRegularExpression("[_-]"), 0, 0).toLower();
+  if (language == "iw") language = "he";
+  if (language == "ji") language = "yi";
+  static const QStringList rtl = {"ar", "fa", "he", "ps", "ur"};
+  return rtl.contains(language);
+}
+
+void SiteController::setCurrentCode(const QString& code) {
+  if (currentCode_ == code) return;
+  currentCode_ = code;
+  emit currentCodeChanged();
+}
+
+void SiteController::switchLocale(const QString& code) {
+  if (code.isEmpty() || localeCode_ == code) return;
+  localeCode_ = code;
+  QLocale::setDefault(QLocale(code));
+  QGuiApplication::setLayoutDirection(isRtlLanguage(code) ? Qt::RightToLeft : Qt::LeftToRight);
+  emit localeChanged();
+}
+
+void SiteController::setLanguages(QList<Language> languages) {
+  languages_ = std::move(languages);
+  emit languagesChanged();
+}
+
+QVariantList SiteController::languagesForQml() const {
+  QVariantList out;
+  for (const Language& l : languages_)
+    out.append(QVariantMap{{"code", QString::fromStdString(l.code.value_or(""))},
+                           {"native", QString::fromStdString(l.native.value_or(""))}});
+  return out;
+}
+
+QCoro::Task<void> SiteController::getLanguage() {
+  if (auto* s = session()) s->setBusy(true);
+  const HttpAnswer answer = co_await Http::get("/get-lang?code=ar", HeaderGroup::WithToken);
+  if (answer.status != 200) {
+    if (auto* s = session()) s->setBusy(false);
+    setCurrentCode({});
+    co_return;
+  }
+  LanguageData data;
+  try {
+    data = LanguageData::fromJson(dataOf(decode(answer.body)));
+  } catch (const vk::RecordError& e) {
+    throw UnreadableAnswer(e.what());
+  }
+  setCurrentCode(QString::fromStdString(data.code.value_or("")));
+  QHash<QString, QString> table;
+  for (const auto& [k, v] : data.lang) table.insert(QString::fromStdString(k), QString::fromStdString(v));
+  lang_ = std::move(table);
+  rtl_ = data.isRtl();
+  emit langChanged();
+  switchLocale(currentCode_);
+  if (auto* s = session()) s->setBusy(false);
+}
+
+QCoro::Task<std::optional<LanguageList>> SiteController::getAllLanugages() {
+  const HttpAnswer answer = co_await Http::get("/languages", HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  try {
+    co_return LanguageList::fromJson(dataOf(decode(answer.body)));
+  } catch (const vk::RecordError&) {
+    // One element that does not read spoils the whole list: nothing.
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<void> SiteController::setLanguage(QString code) {
+  if (auto* s = session()) s->setBusy(true);
+  const nlohmann::ordered_json body = {{"lang", code.toStdString()}};
+  const HttpAnswer answer =
+      co_await Http::postJson("/set-lang", QByteArray::fromStdString(body.dump()), HeaderGroup::WithToken);
+  if (answer.status != 200) {
+    if (auto* s = session()) s->setBusy(false);
+    setCurrentCode({});
+    co_return;
+  }
+  co_await getLanguage();
+  switchLocale(currentCode_);
+  if (auto* s = session()) s->setBusy(false);
+}
+
+void SiteController::startSetLanguage(const QString& code) {
+  [](SiteController* self, QString c) -> QCoro::Task<void> {
+    try {
+      co_await self->setLanguage(c);
+    } catch (const std::exception& e) {
+      std::cerr << "error : " << e.what() << std::endl;
+    }
+  }(this, code);
+}

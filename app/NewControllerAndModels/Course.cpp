@@ -1,0 +1,37 @@
+#include "NewControllerAndModels/Course.h"
+
+using namespace vk;
+
+namespace {
+std::string& defaultImageSlot()
+{
+    static std::string address;
+    return address;
+}
+}  // namespace
+
+void Course::setDefaultImage(std::string address) { defaultImageSlot() = std::move(address); }
+const std::string& Course::defaultImage() { return defaultImageSlot(); }
+
+Course Course::fromJson(const Json& j) { return fromJson(j, defaultImage()); }
+
+Course Course::fromJson(const Json& j, std::string_view defaultImage)
+{
+    requireObject(j, "course");
+    Course c;
+    auto id = jsonInt(j, "id");
+    if (!id)
+        throw RecordError("id: missing");
+    c.id = *id;
+    c.title = textOr(j, "title", "No Title");
+    c.image = textOr(j, "image", defaultImage);
+    c.price = jsonNumber(j, "price").value_or(0.0);
+    c.discountPrice = jsonNumber(j, "discount_price").value_or(0.0);
+    c.assignedInstructor = textOr(j, "assigned_instructor", "Unknown Instructor");
+    checkText(j, "thumbnail");
+    (void)jsonNumber(j, "purchase_price");
+    (void)jsonInt(j, "quiz_id");
+    return c;
+}
+
+std::vector<Course> coursesFromJson(const Json& array) { return readArray<Course>(array, "courses"); }

@@ -1,0 +1,67 @@
+// Every request to the LMS server goes through here: addressing, the header groups, bodies and the
+// answer rules. The token is attached here and nowhere else, and never logged.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stdexcept>
+
+// Network failure (no answer, refused, certificate not valid, cut-off body).
+struct NetworkError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// An answer that does not decode as the expected JSON.
+struct UnreadableAnswer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The process-wide factory of HTTP clients; standard certificate validation.
+class MyHttpoverrides {
+ public:
+  static void install();
+  static QNetworkAccessManager& client();
+};
+
+// Which headers a request carries.
+enum class HeaderGroup {
+  WithToken,     // the standard four, with the stored token
+  WithoutToken,  // the standard four, Authorization "Bearer null"
+  Hand,          // multipart: Accept, Authorization with the token, ApiKey (the form sets its own type)
+  Min,           // Content-Type and Accept only
+  None,          // a bare request
+};
+
+struct FilePart {
+  QString field;
+  QString path;  // a local file
+};
+
+struct HttpAnswer {
+  int status = 0;
+  QByteArray body;
+};
+
+namespace Http {
+
+// Percent-encodes a value for a path segment or a query value (a blank stays a blank: %20).
+QString encode(const QString& value);
+
+// path: relative to the base address, beginning with "/" (values already encoded with encode()).
+QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers);
+QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers);
+QCoro::Task<HttpAnswer> postForm(QString path, QList<QPair<QString, QString>> fields, HeaderGroup headers,
+                                 std::optional<FilePart> file = std::nullopt);
+QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers);
+
+// Absolute address (outside the API base), e.g. the site settings use the base too; kept for the few
+// callers that address the server origin.
+QCoro::Task<HttpAnswer> getUrl(QString url, HeaderGroup headers);
+
+}  // namespace Http

@@ -1,0 +1,42 @@
+#include "SiteSettings.h"
+
+#include "AppConfig.h"
+#include "Http.h"
+
+#include <QQmlEngine>
+
+#include <iostream>
+
+SiteSettings* SiteSettings::instance() {
+  static SiteSettings* settings = [] {
+    auto* s = new SiteSettings;
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    return s;
+  }();
+  return settings;
+}
+
+QCoro::Task<std::optional<Setting>> SiteSettings::fetchSetting() {
+  const QString url = app_config::baseUrl() + "/settings";
+  std::cerr << "Fetching settings from: " << url.toStdString() << std::endl;
+  const HttpAnswer answer = co_await Http::get("/settings", HeaderGroup::Min);
+  if (answer.status != 200) co_return std::nullopt;
+  auto json = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  if (json.is_discarded()) throw UnreadableAnswer("the settings answer is not JSON");
+  try {
+    co_return Setting::fromJson(json);
+  } catch (const vk::RecordError& e) {
+    throw UnreadableAnswer(e.what());
+  }
+}
+
+QCoro::Task<void> SiteSettings::loadCurrencySymbol() {
+  const std::optional<Setting> setting = co_await fetchSetting();
+  instance()->setCurrencySymbol(setting ? QString::fromStdString(setting->currencySymbol()) : QString());
+}
+
+void SiteSettings::setCurrencySymbol(const QString& symbol) {
+  if (currencySymbol_ == symbol) return;
+  currencySymbol_ = symbol;
+  emit currencySymbolChanged();
+}

@@ -1,0 +1,50 @@
+// The light/dark choice, kept in the local store as "isDarkMode" (absent counts as false). Every caller
+// may make its own ThemeService: they share the one store, so all agree.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class ThemeService : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+ public:
+  explicit ThemeService(QObject* parent = nullptr);
+  bool dark() const;
+  // Flips the stored choice; the whole interface follows at once.
+  Q_INVOKABLE void switchTheme();
+
+ signals:
+  void darkChanged();
+};
+
+// The named colours and the two themes' values.
+class AppStyles : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QColor appThemeColor MEMBER appThemeColor CONSTANT)
+  Q_PROPERTY(QColor appThemeColorDark MEMBER appThemeColorDark CONSTANT)
+  Q_PROPERTY(QColor bottomNavigationActiveColor MEMBER bottomNavigationActiveColor CONSTANT)
+  Q_PROPERTY(QColor bottomNavigationInActiveColor MEMBER bottomNavigationInActiveColor CONSTANT)
+  Q_PROPERTY(QColor unSelectedTabTextColor MEMBER unSelectedTabTextColor CONSTANT)
+ public:
+  using QObject::QObject;
+  static inline const QColor appThemeColor{0xFF0680AF};
+  static inline const QColor appThemeColorDark{0xFFF44336};
+  static inline const QColor bottomNavigationActiveColor{0xFF6A779A};
+  static inline const QColor bottomNavigationInActiveColor{0xFF8E99B7};
+  static inline const QColor unSelectedTabTextColor{0xFF9E9E9E};
+
+  // Theme values by mode.
+  Q_INVOKABLE static QColor primary(bool dark) { return dark ? appThemeColorDark : appThemeColor; }
+  Q_INVOKABLE static QColor background(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.54) : QColor(Qt::white); }
+  Q_INVOKABLE static QColor card(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.45) : QColor(Qt::white); }
+  Q_INVOKABLE static QColor icon(bool dark) { return dark ? bottomNavigationInActiveColor : bottomNavigationActiveColor; }
+  Q_INVOKABLE static QColor text(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
+  Q_INVOKABLE static QColor unselectedControl(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.87) : QColor(Qt::black); }
+  Q_INVOKABLE static QColor shadow(bool dark) { return dark ? QColor(Qt::transparent) : QColor::fromRgbF(0.5, 0.5, 0.5, 0.3); }
+};

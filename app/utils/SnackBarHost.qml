@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// Draws the snackbar that CustomSnackBar is showing, over the whole window (top or bottom edge).
+Item {
+    id: host
+    anchors.fill: parent
+    z: 1000
+
+    readonly property bool atTop: CustomSnackBar.position === CustomSnackBar.Top
+    readonly property int margin: 10
+
+    Rectangle {
+        id: bar
+        objectName: "snackbar"
+        readonly property bool showing: CustomSnackBar.visible
+        property real slide: showing ? 0 : 24
+
+        visible: opacity > 0
+        opacity: showing ? 1 : 0
+        x: host.margin
+        width: host.width - 2 * host.margin
+        height: texts.implicitHeight + 28
+        y: host.atTop ? host.margin - slide : host.height - height - host.margin + slide
+        radius: CustomSnackBar.radius
+        color: CustomSnackBar.primaryColored ? host.Material.primary : CustomSnackBar.color
+
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on slide { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+
+        // The shadow of a raised bar.
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 2
+            anchors.bottomMargin: -2
+            radius: parent.radius
+            color: "#40000000"
+        }
+
+        Column {
+            id: texts
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 4
+
+            Text {
+                objectName: "snackbarTitle"
+                width: parent.width
+                text: CustomSnackBar.title
+                visible: text.length > 0
+                color: CustomSnackBar.textColor
+                font.family: Assets.fontFamily
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "snackbarMessage"
+                width: parent.width
+                text: CustomSnackBar.message
+                visible: text.length > 0
+                color: CustomSnackBar.textColor
+                font.family: Assets.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// The list readers and the small records read from list answers: top categories (from raw text),
+// categories, levels, languages, short courses, places, gateways, cart lines, billing addresses,
+// settings, the user, and the payment providers' replies. The first byte chooses the reader.
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "Model/Cart/CartList.h"
+#include "Model/Cart/Country.h"
+#include "Model/Cart/MyAddress.h"
+#include "Model/Cart/PayTMResponseModel.h"
+#include "Model/Cart/PaymentListModel.h"
+#include "Model/Cart/StripeIntentResponse.h"
+#include "Model/Settings/Language.h"
+#include "Model/Settings/Setting.h"
+#include "Model/User/User.h"
+#include "NewControllerAndModels/Category.h"
+#include "NewControllerAndModels/Course.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::uint8_t which = data[0] % 16;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (which == 0) {
+        fuzz::readOnly([&] {
+            for (const auto& c : topCategoryFromJson(text))
+                if (vk::isNumericZero(c.courseCount))
+                    fuzz::fault("a category without courses was kept", c.toJson().dump());
+        });
+        return 0;
+    }
+    if (which == 1) {
+        fuzz::readOnly([&] { (void)payTMResponseModelFromJson(text).toJson().dump(); });
+        fuzz::readOnly([&] { (void)stripeIntentResponseFromJson(text).toJson().dump(); });
+        return 0;
+    }
+    const auto j = fuzz::decode(data + 1, size - 1);
+    if (!j)
+        return 0;
+    switch (which) {
+    case 2: fuzz::readOnly([&] { (void)CategoryList::fromJson(*j); }); break;
+    case 3: fuzz::readOnly([&] { (void)LevelList::fromJson(*j); }); break;
+    case 4: fuzz::readOnly([&] { (void)LanguageList::fromJson(*j).toJson().dump(); }); break;
+    case 5: fuzz::readOnly([&] { (void)coursesFromJson(*j); }); break;
+    case 6: fuzz::readOnly([&] { (void)CountryList::fromJson(*j).toJson().dump(); }); break;
+    case 7:
+        fuzz::readOnly([&] {
+            for (const auto& g : paymentListFromJson(*j))
+                if (!isSupportedGateway(g.method))
+                    fuzz::fault("an unsupported gateway was kept", g.toJson().dump());
+        });
+        break;
+    case 8: fuzz::roundTrip<CartList>(*j); break;
+    case 9: fuzz::roundTrip<MyAddress>(*j); break;
+    case 10: fuzz::roundTrip<Setting>(*j); break;
+    case 11: fuzz::roundTrip<User>(*j); break;
+    case 12: fuzz::roundTrip<LanguageData>(*j); break;
+    case 13: fuzz::roundTrip<PayTMResponseModel>(*j); break;
+    case 14: fuzz::roundTrip<PaymentIntent>(*j); break;
+    default: fuzz::readOnly([&] { (void)vk::readArray<CartList>(*j); }); break;
+    }
+    return 0;
+}

@@ -1,0 +1,260 @@
+// Server access, start-up pieces and translations against a recording server on real sockets.
+#include "RecordingServer.h"
+
+#include "AppConfig.h"
+#include "DashboardController.h"
+#include "Http.h"
+#include "LocalStore.h"
+#include "Registry.h"
+#include "SiteController.h"
+#include "SiteSettings.h"
+#include "ThemeService.h"
+#include "utils/MediaUtils.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+class CoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Registry::resetForTests();
+    Deployment d;
+    d.serverOrigin = QString::fromStdString(server.origin());
+    d.apiKey = "TESTKEYABC";
+    Deployment::setCurrent(d);
+    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
+    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
+  }
+  SiteController& site() { return *Registry::find<SiteController>(); }
+  RecordingServer server;
+  QTemporaryDir dir;
+};
+
+std::string languageTable(const std::string& rtl, const std::string& code = "ar") {
+  return R"({"success":true,"message":"","data":{"rtl":)" + rtl + R"(,"code":")" + code +
+         R"(","lang":{"Home":"الرئيسية"}}})";
+}
+
+}  // namespace
+
+TEST_F(CoreTest, HeaderGroupsAsSentOnTheWire) {
+  server.answer("/api/x", 200, "{}");
+  LocalStore::instance().setToken("tok123456");
+  QCoro::waitFor(Http::get("/x", HeaderGroup::WithToken));
+  QCoro::waitFor(Http::get("/x", HeaderGroup::WithoutToken));
+  QCoro::waitFor(Http::get("/x", HeaderGroup::Min));
+  QCoro::waitFor(Http::get("/x", HeaderGroup::None));
+  QCoro::waitFor(Http::postForm("/x", {{"old_password", "p w"}, {"n", "3"}}, HeaderGroup::Hand));
+  QCoro::waitFor(Http::postJson("/x", R"({"lang":"en"})", HeaderGroup::WithToken));
+  const auto r = server.requests();
+  ASSERT_EQ(r.size(), 6u);
+
+  EXPECT_EQ(r[0].header("Authorization"), "Bearer tok123456");
+  EXPECT_EQ(r[0].header("ApiKey"), "TESTKEYABC");
+  EXPECT_EQ(r[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(r[0].header("Accept"), "application/json");
+
+  EXPECT_EQ(r[1].header("Authorization"), "Bearer null");
+  EXPECT_EQ(r[1].header("ApiKey"), "TESTKEYABC");
+
+  EXPECT_FALSE(r[2].hasHeader("Authorization"));
+  EXPECT_FALSE(r[2].hasHeader("ApiKey"));
+  EXPECT_EQ(r[2].header("Content-Type"), "application/json");
+  EXPECT_EQ(r[2].header("Accept"), "application/json");
+
+  EXPECT_FALSE(r[3].hasHeader("Authorization"));
+  EXPECT_FALSE(r[3].hasHeader("ApiKey"));
+  EXPECT_FALSE(r[3].hasHeader("Content-Type"));
+
+  EXPECT_EQ(r[4].method, "POST");
+  EXPECT_EQ(r[4].header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u) << r[4].header("Content-Type");
+  EXPECT_EQ(r[4].header("Authorization"), "Bearer tok123456");
+  EXPECT_EQ(r[4].header("ApiKey"), "TESTKEYABC");
+  EXPECT_EQ(r[4].fields.at("old_password"), "p w");
+  EXPECT_EQ(r[4].fields.at("n"), "3");
+
+  EXPECT_EQ(r[5].body, R"({"lang":"en"})");
+}
+
+TEST_F(CoreTest, PathAndQueryValuesAreEncoded) {
+  EXPECT_EQ(Http::encode("a b/../c?d=1&e"), "a%20b%2F..%2Fc%3Fd%3D1%26e");
+  EXPECT_EQ(Http::encode(" "), "%20");
+  EXPECT_EQ(Http::encode("محمد"), "%D9%85%D8%AD%D9%85%D8%AF");
+}
+
+TEST_F(CoreTest, SettingsCarryOnlyTwoHeadersAndGiveTheSymbol) {
+  server.answer("/api/settings", 200, R"({"success":true,"data":{"currency_symbol":"دج"},"message":""})");
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(SiteSettings::loadCurrencySymbol());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fetching settings from: " + server.origin() + "/api/settings\n");
+  EXPECT_EQ(SiteSettings::instance()->currencySymbol(), "دج");
+  const auto r = server.requests();
+  EXPECT_FALSE(r[0].hasHeader("Authorization"));
+  EXPECT_FALSE(r[0].hasHeader("ApiKey"));
+
+  for (const auto& [status, body] : std::vector<std::pair<int, std::string>>{
+           {500, R"({"data":{"currency_symbol":"X"}})"}, {200, R"({"data":{"currency_symbol":null}})"},
+           {200, R"({"success":true})"}}) {
+    SiteSettings::instance()->setCurrencySymbol("old");
+    server.answer("/api/settings", status, body);
+    testing::internal::CaptureStderr();
+    QCoro::waitFor(SiteSettings::loadCurrencySymbol());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SiteSettings::instance()->currencySymbol(), "") << status << body;
+  }
+}
+
+TEST_F(CoreTest, NothingIsNotAnEmptyList) {
+  server.answer("/api/languages", 500, R"({"data":[]})");
+  EXPECT_FALSE(QCoro::waitFor(site().getAllLanugages()).has_value());
+  server.answer("/api/languages", 200, R"({"data":[]})");
+  auto empty = QCoro::waitFor(site().getAllLanugages());
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->languages.empty());
+  server.answer("/api/languages", 200,
+                R"({"data":[{"id":1,"code":"ar","name":"Arabic","native":"العربية","rtl":1},{"id":"x","code":"en","name":"English","native":"English","rtl":0}]})");
+  EXPECT_FALSE(QCoro::waitFor(site().getAllLanugages()).has_value());
+  server.answer("/api/languages", 200,
+                R"({"data":[{"id":"1","code":"ar","name":"Arabic","native":"العربية","rtl":"1"}]})");
+  auto one = QCoro::waitFor(site().getAllLanugages());
+  ASSERT_TRUE(one && one->languages.size() == 1);
+  EXPECT_EQ(one->languages[0].native.value_or(""), "العربية");
+}
+
+TEST_F(CoreTest, TranslationTableDirectionAndFailures) {
+  struct Case { std::string rtl; bool expected; };
+  for (const Case& c : {Case{"1", true}, Case{"\"1\"", true}, Case{"\"0\"", false}, Case{"0", false},
+                        Case{"null", false}}) {
+    server.answer("/api/get-lang", 200, languageTable(c.rtl));
+    QCoro::waitFor(site().getLanguage());
+    EXPECT_EQ(site().rtl(), c.expected) << c.rtl;
+  }
+  EXPECT_EQ(site().lookup("Home"), "الرئيسية");
+  EXPECT_EQ(site().lookup("Missing key"), "Missing key");
+  EXPECT_EQ(site().currentCode(), "ar");
+  EXPECT_TRUE(site().layoutRtl());
+  EXPECT_FALSE(Registry::find<DashboardController>()->busy());
+
+  // A failing answer keeps the table, empties the code.
+  server.answer("/api/get-lang", 500, "{}");
+  QCoro::waitFor(site().getLanguage());
+  EXPECT_EQ(site().currentCode(), "");
+  EXPECT_EQ(site().lookup("Home"), "الرئيسية");
+
+  server.answer("/api/get-lang", 200, languageTable("0", "en"));
+  QCoro::waitFor(site().getLanguage());
+  EXPECT_FALSE(site().layoutRtl());
+  const auto sent = server.requests();
+  EXPECT_EQ(sent.back().query, "code=ar&");
+}
+
+TEST_F(CoreTest, SetLanguageReadsTheTableAgainBeforeTheLocaleChanges) {
+  server.answer("/api/get-lang", 200, languageTable("1", "ar"));
+  QCoro::waitFor(site().getLanguage());
+  server.clear();
+  server.answer("/api/set-lang", 200, R"({"success":true})");
+  server.answer("/api/get-lang", 200, languageTable("0", "en"));
+  QStringList seen;
+  QObject::connect(&site(), &SiteController::localeChanged, &site(), [&] {
+    seen << QString::number(server.requests().size()) + ":" + site().localeCode();
+  });
+  QCoro::waitFor(site().setLanguage("en"));
+  const auto r = server.requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].path, "/api/set-lang");
+  EXPECT_EQ(r[0].body, R"({"lang":"en"})");
+  EXPECT_EQ(r[1].path, "/api/get-lang");
+  EXPECT_EQ(seen, QStringList{"2:en"});
+
+  server.answer("/api/set-lang", 500, "{}");
+  server.clear();
+  QCoro::waitFor(site().setLanguage("ar"));
+  EXPECT_EQ(server.requests().size(), 1u) << "no reload after a refused change";
+  EXPECT_EQ(site().currentCode(), "");
+}
+
+TEST(LayoutDirection, ByLocaleCode) {
+  for (const char* code : {"ar", "fa", "he", "ps", "ur", "iw", "ar_SA", "AR"})
+    EXPECT_TRUE(SiteController::isRtlLanguage(code)) << code;
+  for (const char* code : {"en", "fr", "ji", "yi", "", "arx"}) EXPECT_FALSE(SiteController::isRtlLanguage(code)) << code;
+}
+
+TEST(Registry, FirstRegistrationWinsAndReleaseFollowsScreens) {
+  Registry::resetForTests();
+  int made = 0;
+  EXPECT_TRUE(Registry::lazyPut("Thing", [&] { ++made; auto* o = new QObject; o->setObjectName("first"); return o; }));
+  EXPECT_FALSE(Registry::lazyPut("Thing", [&] { auto* o = new QObject; o->setObjectName("second"); return o; }));
+  EXPECT_EQ(made, 0) << "lazy";
+  QObject* a = Registry::find("Thing");
+  EXPECT_EQ(a->objectName(), "first");
+  EXPECT_EQ(Registry::find("Thing"), a);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(Registry::find("Unknown"), nullptr);
+
+  QObject screen1, screen2;
+  EXPECT_EQ(Registry::acquire("Thing", &screen1), a);
+  Registry::acquire("Thing", &screen2);
+  Registry::release("Thing", &screen1);
+  EXPECT_TRUE(Registry::hasInstance("Thing"));
+  Registry::release("Thing", &screen2);
+  EXPECT_FALSE(Registry::hasInstance("Thing"));
+  EXPECT_NE(Registry::find("Thing"), nullptr);
+  EXPECT_EQ(made, 2) << "made again on the next lookup";
+
+  EXPECT_TRUE(Registry::lazyPut("Forever", [] { return new QObject; }, true));
+  QObject* f = Registry::acquire("Forever", &screen1);
+  Registry::release("Forever", &screen1);
+  EXPECT_EQ(Registry::find("Forever"), f);
+  Registry::resetForTests();
+}
+
+TEST(MediaUtils, IsFileByHostType) {
+  for (const char* t : {"PDF", "PDF document", "Zip", "PowerPoint", "Word", "Excel", "Text", "MyTextFile"})
+    EXPECT_TRUE(MediaUtils::isFile(t)) << t;
+  for (const char* t : {"pdf", "Youtube", "Vimeo", "", "zip", "video"}) EXPECT_FALSE(MediaUtils::isFile(t)) << t;
+}
+
+TEST(LocalStore, ThemeSurvivesARestartOfTheStore) {
+  QTemporaryDir dir;
+  QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+  ThemeService theme;
+  EXPECT_FALSE(theme.dark()) << "absent means light";
+  theme.switchTheme();
+  EXPECT_TRUE(theme.dark());
+  EXPECT_TRUE(LocalStore::instance().value("isDarkMode").toBool());
+  QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+  EXPECT_TRUE(ThemeService().dark());
+  ThemeService().switchTheme();
+  QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+  EXPECT_FALSE(theme.dark());
+  EXPECT_EQ(LocalStore::instance().value("isDarkMode").toBool(), false);
+  EXPECT_TRUE(LocalStore::instance().contains("isDarkMode"));
+}
+
+TEST(LocalStore, TokenWithoutACredentialStoreStaysInMemoryAndTellsOnce) {
+  QTemporaryDir dir;
+  QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+  int told = 0;
+  QObject::connect(&LocalStore::instance(), &LocalStore::secretsNotPersisted, [&] { ++told; });
+  LocalStore::instance().setToken("abcdef123");
+  LocalStore::instance().setToken("abcdef124");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(LocalStore::instance().token().value_or(""), "abcdef124");
+  QFile file(dir.filePath("store.json"));
+  file.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(file.readAll().contains("abcdef")) << "the token never reaches the file";
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

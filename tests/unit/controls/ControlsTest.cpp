@@ -1,0 +1,287 @@
+// Snackbar manager, sign-in prompt, progress dialog state, text styles, date and time texts, header rules.
+#include "utils/CustomAlertBox.h"
+#include "utils/CustomDate.h"
+#include "utils/CustomSnackBar.h"
+#include "utils/CustomText.h"
+#include "utils/HeaderRules.h"
+#include "utils/ProgressDialog.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTimeZone>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the server's table: every key phrase shows as "<ar>key".
+class TableTranslator final : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    return QStringLiteral("<ar>") + QString::fromUtf8(sourceText);
+  }
+};
+
+class SnackBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QCoreApplication::installTranslator(&translator);
+    bar->dismiss();
+  }
+  void TearDown() override {
+    QCoreApplication::removeTranslator(&translator);
+    bar->dismiss();
+  }
+  TableTranslator translator;
+  CustomSnackBar* bar = CustomSnackBar::instance();
+};
+
+}  // namespace
+
+TEST(FirstCapital, UpperFirstLowerRest) {
+  const std::pair<QString, QString> cases[] = {
+      {"", ""},
+      {"a", "A"},
+      {"WRONG PASSWORD", "Wrong password"},
+      {"Invalid Coupon Code", "Invalid coupon code"},
+      {"already enrolled", "Already enrolled"},
+      {"123 ABC", "123 abc"},
+      {"ÉCOLE FERMÉE", "École fermée"},
+      {"تم التسجيل بنجاح", "تم التسجيل بنجاح"},
+      {QString::fromUtf8("\U0001D400BC"), QString::fromUtf8("\U0001D400bc")},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CustomSnackBar::firstCapital(in), out) << in.toStdString();
+}
+
+TEST_F(SnackBarTest, StandardSnackBars) {
+  struct Case {
+    void (CustomSnackBar::*op)(const QString&);
+    QString title;
+    QColor color;
+    CustomSnackBar::Position position;
+  };
+  const Case cases[] = {
+      {&CustomSnackBar::snackBarSuccess, "<ar>Success", QColor(0xFF4CAF50), CustomSnackBar::Top},
+      {&CustomSnackBar::snackBarError, "<ar>Error", QColor(0xFFF44336), CustomSnackBar::Top},
+      {&CustomSnackBar::snackBarWarning, "<ar>Warning", QColor(0xFFF89406), CustomSnackBar::Top},
+      {&CustomSnackBar::snackBarSuccessBottom, "<ar>Success", QColor(0xFF4CAF50), CustomSnackBar::Bottom},
+  };
+  for (const Case& c : cases) {
+    bar->dismiss();
+    (bar->*c.op)("COURSE ADDED To Cart");
+    EXPECT_TRUE(bar->visible()) << c.title.toStdString();
+    EXPECT_EQ(bar->title(), c.title);
+    EXPECT_EQ(bar->message(), "Course added to cart");
+    EXPECT_EQ(bar->color(), c.color) << c.title.toStdString();
+    EXPECT_FALSE(bar->primaryColored());
+    EXPECT_EQ(bar->position(), c.position) << c.title.toStdString();
+    EXPECT_EQ(bar->duration(), 3000);
+  }
+}
+
+TEST_F(SnackBarTest, DirectSnackBarsKeepTheirTexts) {
+  bar->bottom("Login Successful", "", true);
+  EXPECT_EQ(bar->title(), "Login Successful");
+  EXPECT_EQ(bar->message(), "");
+  EXPECT_EQ(bar->color(), QColor(0xFF4CAF50));
+  EXPECT_EQ(bar->position(), CustomSnackBar::Bottom);
+
+  bar->bottom("Verify Your Email Address", "Before proceeding, please CHECK", false, CustomSnackBar::longDuration);
+  EXPECT_EQ(bar->message(), "Before proceeding, please CHECK");
+  EXPECT_EQ(bar->color(), QColor(0xFFFF5252));
+  EXPECT_EQ(bar->duration(), 6000);
+
+  bar->bottomPrimary("Done", "You have been logged out.");
+  EXPECT_TRUE(bar->primaryColored());
+  EXPECT_EQ(bar->position(), CustomSnackBar::Bottom);
+  EXPECT_EQ(bar->duration(), 3000);
+
+  bar->bottomColored("Error", "declined", QColor(0xFFF95555), 5000);
+  EXPECT_EQ(bar->color(), QColor(0xFFF95555));
+  EXPECT_EQ(bar->duration(), 5000);
+}
+
+TEST_F(SnackBarTest, ClosesByItselfAndOnDismiss) {
+  QSignalSpy visibility(bar, &CustomSnackBar::visibleChanged);
+  bar->show("t", "m", Qt::green, CustomSnackBar::Top, 50);
+  ASSERT_TRUE(bar->visible());
+  ASSERT_TRUE(visibility.wait(2000));
+  EXPECT_FALSE(bar->visible());
+
+  // A replacement restarts the clock and shows the new texts; a dismissal stops it.
+  bar->snackBarError("first");
+  const int serial = bar->serial();
+  bar->snackBarSuccess("second");
+  EXPECT_EQ(bar->serial(), serial + 1);
+  EXPECT_EQ(bar->message(), "Second");
+  EXPECT_TRUE(bar->visible());
+  bar->dismiss();
+  EXPECT_FALSE(bar->visible());
+  visibility.clear();
+  EXPECT_FALSE(visibility.wait(100));
+}
+
+TEST(LoginAlert, ButtonAsksForTheSignInFormOnce) {
+  CustomAlertBox* box = CustomAlertBox::instance();
+  QSignalSpy login(box, &CustomAlertBox::loginRequested);
+  box->accept();
+  EXPECT_EQ(login.count(), 0);
+  box->showLoginAlertDialog("Login Required", "Please sign in", "Login");
+  EXPECT_TRUE(box->shown());
+  EXPECT_EQ(box->title(), "Login Required");
+  EXPECT_EQ(box->buttonLabel(), "Login");
+  box->accept();
+  box->accept();
+  EXPECT_FALSE(box->shown());
+  EXPECT_EQ(login.count(), 1);
+}
+
+TEST(ProgressDialogRules, ShowUpdateClose) {
+  ProgressDialog dialog;
+  QSignalSpy closed(&dialog, &ProgressDialog::closed);
+  int cancels = 0;
+  dialog.show(Qt::darkBlue, QColor(0, 0, 0, 128), "Downloading file.zip", [&] { ++cancels; });
+  EXPECT_TRUE(dialog.shown());
+  EXPECT_TRUE(dialog.open());
+  EXPECT_EQ(dialog.message(), "Downloading file.zip");
+  EXPECT_EQ(dialog.cardColor(), QColor(Qt::darkBlue));
+  EXPECT_TRUE(dialog.indeterminate());
+  EXPECT_EQ(dialog.percentText(), "");
+
+  dialog.update(42);
+  EXPECT_FALSE(dialog.indeterminate());
+  EXPECT_EQ(dialog.percentText(), "42%");
+  EXPECT_TRUE(dialog.open());
+  dialog.cancel();
+  EXPECT_EQ(cancels, 1);
+
+  // 100 closes: the flag at once, the dialog one turn later, with the result "dialog".
+  dialog.update(100);
+  EXPECT_FALSE(dialog.shown());
+  EXPECT_TRUE(dialog.open());
+  ASSERT_TRUE(closed.wait(1000));
+  EXPECT_FALSE(dialog.open());
+  EXPECT_EQ(closed.first().first().toString(), "dialog");
+
+  // Closing again does nothing.
+  dialog.close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(ProgressDialogRules, ShownAgainBeforeTheRemovalStaysOpen) {
+  ProgressDialog dialog;
+  QSignalSpy closed(&dialog, &ProgressDialog::closed);
+  dialog.show(Qt::black, Qt::black, "one", std::function<void()>());
+  dialog.close();
+  dialog.show(Qt::black, Qt::black, "two", std::function<void()>());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.open());
+  EXPECT_TRUE(dialog.shown());
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(dialog.message(), "two");
+}
+
+TEST(ProgressDialogRules, ANewTransferStartsAtZero) {
+  ProgressDialog dialog;
+  dialog.show(Qt::black, Qt::black, "first", std::function<void()>());
+  dialog.update(100);
+  dialog.show(Qt::black, Qt::black, "second", std::function<void()>());
+  EXPECT_EQ(dialog.progress(), 0);
+  EXPECT_TRUE(dialog.indeterminate());
+  EXPECT_EQ(dialog.percentText(), "");
+}
+
+TEST(TimeTexts, MinutesAndSeconds) {
+  const std::pair<int, QString> cases[] = {{0, "00:00"}, {5, "00:05"},   {59, "00:59"},     {60, "01:00"},
+                                           {75, "01:15"}, {599, "09:59"}, {6000, "100:00"}, {-3, "00:00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(CustomText::getTimeString(seconds), text) << seconds;
+}
+
+TEST(TimeTexts, Durations) {
+  const std::pair<int, QString> cases[] = {{0, "00:00"}, {7, "00:07"}, {60, "01:00"}, {90, "01:30"}, {1500, "25:00"}};
+  for (const auto& [minutes, text] : cases) EXPECT_EQ(CustomDate::durationToString(minutes), text) << minutes;
+}
+
+TEST(TimeTexts, ArabicClockTime) {
+  const std::pair<QTime, QString> cases[] = {
+      {QTime(21, 5), "09:05 مساءً"},  {QTime(9, 5), "09:05 صباحًا"},   {QTime(0, 0), "12:00 صباحًا"},
+      {QTime(12, 30), "12:30 مساءً"}, {QTime(23, 59), "11:59 مساءً"}, {QTime(11, 59), "11:59 صباحًا"},
+  };
+  for (const auto& [time, text] : cases) {
+    const QString shown = CustomDate::formattedHourOnly(std::optional(QDateTime(QDate(2024, 3, 1), time)));
+    EXPECT_EQ(shown, text) << time.toString().toStdString() << " -> " << shown.toStdString();
+    for (QChar c : shown) EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
+  }
+  EXPECT_EQ(CustomDate::formattedHourOnly(std::optional<QDateTime>()), "");
+  EXPECT_EQ(CustomDate::formattedHourOnly(QVariant()), "");
+  EXPECT_EQ(CustomDate::formattedHourOnly(QVariant::fromValue(nullptr)), "");
+  // The time of the value as given, not moved to the local zone.
+  const QDateTime utc(QDate(2024, 3, 1), QTime(21, 5), QTimeZone::utc());
+  EXPECT_EQ(CustomDate::formattedHourOnly(QVariant(utc)), "09:05 مساءً");
+}
+
+TEST(TimeTexts, EnglishMediumDate) {
+  EXPECT_EQ(CustomDate::formattedDate(QDateTime(QDate(2024, 1, 5), QTime(10, 0))), "Jan 5, 2024");
+  EXPECT_EQ(CustomDate::formattedDate(QDateTime(QDate(2023, 12, 25), QTime(23, 0))), "Dec 25, 2023");
+  EXPECT_EQ(CustomDate::formattedDate(QDateTime()), "");
+}
+
+TEST(TextStyles, SizesWeightsColours) {
+  struct Case {
+    const char* name;
+    TextStyle (*style)(bool);
+    int size;
+    int weight;
+    QColor light;
+    QColor dark;
+    int maxLines;
+  };
+  const QColor black(Qt::black), white(Qt::white);
+  const Case cases[] = {
+      {"Texth1", &CustomText::Texth1, 16, QFont::Normal, black, white, 0},
+      {"courseTitle", &CustomText::courseTitle, 14, QFont::Medium, black, white, 3},
+      {"courseTPublisher", &CustomText::courseTPublisher, 11, QFont::Medium, QColor(0xFF8E99B7), QColor(0xFF8E99B7), 0},
+      {"courseStructure", &CustomText::courseStructure, 14, QFont::Normal, black, white, 0},
+      {"courseDescriptionTitle", &CustomText::courseDescriptionTitle, 22, QFont::DemiBold, white, white, 0},
+      {"courseDescriptionPublisher", &CustomText::courseDescriptionPublisher, 16, QFont::Medium, white, white, 0},
+      {"CatTitle", &CustomText::CatTitle, 16, QFont::DemiBold, white, white, 1},
+      {"CatSubTitle", &CustomText::CatSubTitle, 11, QFont::DemiBold, white, white, 0},
+      {"cartTitle", &CustomText::cartTitle, 13, QFont::Normal, black, white, 0},
+      {"cartMoney", &CustomText::cartMoney, 13, QFont::DemiBold, QColor(0xFFD7598F), QColor(0xFFD7598F), 0},
+      {"cartTotal", &CustomText::cartTotal, 15, QFont::DemiBold, black, white, 0},
+      {"couponError", &CustomText::couponError, 13, QFont::DemiBold, QColor(0xFFBC2020), QColor(0xFFBC2020), 0},
+      {"couponTotal", &CustomText::couponTotal, 13, QFont::DemiBold, QColor(0xFF23BC20), QColor(0xFF23BC20), 0},
+      {"sellAllText", &CustomText::sellAllText, 14, QFont::Normal, QColor(0xFF0680AF), QColor(0xFFF44336), 0},
+  };
+  for (const Case& c : cases) {
+    const TextStyle light = c.style(false), dark = c.style(true);
+    EXPECT_EQ(light.font.pixelSize(), c.size) << c.name;
+    EXPECT_EQ(light.font.weight(), c.weight) << c.name;
+    EXPECT_EQ(light.color, c.light) << c.name;
+    EXPECT_EQ(dark.color, c.dark) << c.name;
+    EXPECT_EQ(light.maxLines, c.maxLines) << c.name;
+    EXPECT_EQ(light.elide, c.maxLines > 0) << c.name;
+  }
+  EXPECT_TRUE(CustomText::courseDescriptionTitle(false).alignLeft);
+}
+
+TEST(HeaderRulesTest, HeightFilterSideCollapsedTitle) {
+  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(800, true), 160);
+  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(800, false), 80);
+  const std::pair<QString, bool> locales[] = {{"ar", true}, {"en", false}, {"ar_EG", false}, {"AR", false}, {"", false}};
+  for (const auto& [code, left] : locales) EXPECT_EQ(HeaderRules::filterAtLeft(code), left) << code.toStdString();
+  EXPECT_TRUE(HeaderRules::collapsedTitleShown(false, 300, 56));
+  EXPECT_FALSE(HeaderRules::collapsedTitleShown(true, 57, 56));
+  EXPECT_TRUE(HeaderRules::collapsedTitleShown(true, 56, 56));
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

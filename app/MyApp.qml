@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Vellora
 
 // The root of the screen tree: themes, the interface direction, the navigation stack starting with the
-// splash.
+// splash, the snackbars and the loading overlay.
 Item {
     id: root
     objectName: "myApp"
@@ -34,9 +34,34 @@ Item {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent
+        focus: true
+
+        function pushScreen(url, props) { push(url, props || {}) }
+        function popScreen() { pop() }
+        function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
+
         initialItem: SplashScreen {
-            onFinished: navigator.replace(null, Qt.resolvedUrl("Views/MainNavigationPage.qml"), {},
-                                          StackView.Immediate)
+            onFinished: navigator.clearAndPush(Qt.resolvedUrl("Views/MainNavigationPage.qml"), {})
         }
+        Component.onCompleted: Navigation.attach(navigator)
+
+        // Back: Escape or Alt+Left (the desktop's Back).
+        Shortcut {
+            sequences: [StandardKey.Back, "Esc"]
+            onActivated: Navigation.back()
+        }
+    }
+
+    SnackBarHost {}
+    LoginAlertHost {}
+
+    // Covers the window while a screen prepares the next one.
+    Rectangle {
+        objectName: "loadingOverlay"
+        anchors.fill: parent
+        visible: Navigation.loading
+        color: Qt.rgba(0, 0, 0, 0.35)
+        MouseArea { anchors.fill: parent; hoverEnabled: true }
+        BusyIndicator { anchors.centerIn: parent; running: parent.visible }
     }
 }

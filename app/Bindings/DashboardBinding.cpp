@@ -7,7 +7,12 @@
 namespace DashboardBinding {
 
 void dependencies() {
+  // In this order: the session controller, then home, cart and account.
   Registry::lazyPut<DashboardController>([] { return new DashboardController; }, /*permanent=*/true);
+  // ---- catalogue and cart controllers ----
+  // ---- end catalogue and cart controllers ----
+  // ---- session controllers ----
+  // ---- end session controllers ----
   Registry::lazyPut<SiteController>(
       [] {
         auto* site = new SiteController;

@@ -1,0 +1,50 @@
+// The one navigation service: a stack of screens over the shell, with the back-step rule (a showing
+// snackbar absorbs one back step; the shell itself is never popped), the loading overlay, and the requests
+// the shell answers (select a tab, open the drawer).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+class Navigation : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+  Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+ public:
+  static Navigation* instance();
+  static Navigation* create(QQmlEngine*, QJSEngine*) { return instance(); }
+
+  // The root's navigator: an item with depth, pushScreen(url, props), popScreen(), clearAndPush(url, props).
+  Q_INVOKABLE void attach(QQuickItem* stackView);
+  int depth() const;
+  bool loading() const { return loading_; }
+  void setLoading(bool loading);
+
+  Q_INVOKABLE void push(const QUrl& url, const QVariantMap& properties = {});
+  // One back step; returns true when something was closed.
+  Q_INVOKABLE bool back();
+  // Replaces the whole stack with one screen (no way back).
+  Q_INVOKABLE void replaceAll(const QUrl& url, const QVariantMap& properties = {});
+  Q_INVOKABLE void selectTab(int index) { emit tabRequested(index); }
+  Q_INVOKABLE void openDrawer() { emit drawerRequested(); }
+
+ signals:
+  void depthChanged();
+  void loadingChanged();
+  void tabRequested(int index);
+  void drawerRequested();
+
+ private:
+  using QObject::QObject;
+  QPointer<QQuickItem> stack_;
+  bool loading_ = false;
+};

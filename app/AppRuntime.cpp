@@ -1,18 +1,22 @@
 #include "AppRuntime.h"
 
 #include "AppConfig.h"
+#include "ConnectivityMonitor.h"
 #include "DashboardBinding.h"
 #include "Http.h"
 #include "LocalStore.h"
 #include "Registry.h"
 #include "SiteController.h"
+#include "ServerTranslator.h"
 #include "SiteSettings.h"
 #include "utils/Assets.h"
+#include "utils/Async.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -25,18 +29,6 @@ extern void qml_register_types_Vellora();
 namespace {
 
 AppRuntime* g_runtime = nullptr;
-
-// Every qsTr("key phrase") of the screens goes through the server's table.
-class ServerTranslator final : public QTranslator {
- public:
-  using QTranslator::QTranslator;
-  bool isEmpty() const override { return false; }
-  QString translate(const char*, const char* sourceText, const char*, int) const override {
-    auto* site = Registry::find<SiteController>();
-    const QString key = QString::fromUtf8(sourceText);
-    return site ? site->lookup(key) : key;
-  }
-};
 
 void setUpNotificationChannel(VelloraMessengerRef messenger) {
   const nlohmann::ordered_json channel = {
@@ -52,17 +44,6 @@ void setUpNotificationChannel(VelloraMessengerRef messenger) {
   };
   VelloraMessengerInvokeMethod(messenger, "vellora/notifications", "initialize", channel.dump().c_str(), nullptr,
                                nullptr);
-}
-
-template <class Task>
-void runLogged(Task task) {
-  [](Task t) -> QCoro::Task<void> {
-    try {
-      co_await t;
-    } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
-    }
-  }(std::move(task));
 }
 
 }  // namespace
@@ -93,16 +74,16 @@ QCoro::Task<void> AppRuntime::startSequence() {
   co_await LocalStore::open(Deployment::current().appDataDir);
   // 2. The one HTTP client factory.
   MyHttpoverrides::install();
+  ConnectivityMonitor::instance()->start();
   // 3-5. Media engine (the players bring their own), bindings, the notification channel.
   setUpNotificationChannel(host_.messenger);
   DashboardBinding::dependencies();
-  QCoreApplication::installTranslator(new ServerTranslator(this));
   // 7. The site settings, not waited for.
   runLogged(SiteSettings::loadCurrencySymbol());
-  // 6. The screen tree.
+  // 6. The screen tree, its texts looked up in the server's table (the site controller starts loading it).
+  Registry::find<SiteController>();
+  ServerTranslator::install(qml_);
   showRoot();
-  if (auto* site = Registry::find<SiteController>())
-    connect(site, &SiteController::langChanged, this, [this] { qml_->retranslate(); });
 }
 
 void AppRuntime::runStart() { runLogged(startSequence()); }

@@ -11,6 +11,7 @@ Item {
     readonly property string title: "فيلورا"
     readonly property var site: Registry.get("SiteController")
     readonly property bool dark: ThemeService.dark
+    readonly property bool rightToLeft: LayoutMirroring.enabled
 
     Material.theme: dark ? Material.Dark : Material.Light
     Material.primary: AppStyles.primary(dark)
@@ -52,6 +53,7 @@ Item {
         }
     }
 
+    ConnectivityNotice {}
     SnackBarHost {}
     LoginAlertHost {}
 

@@ -20,12 +20,10 @@ cleanup() {
 trap cleanup EXIT
 
 # The credential store: a fresh, unlocked login keyring for this session only.
-export HOME_KEYRING_DIR="$runtime/keyrings"
 mkdir -p "$runtime/data"
 export XDG_DATA_HOME="${XDG_DATA_HOME:-$runtime/data}"
-eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
-keyring_pid="${GNOME_KEYRING_PID:-}"
+# (--unlock creates the login keyring; it needs a non-empty password. The daemon leaves with the bus.)
+eval "$(printf 'vellora-session' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
 
 if [ -z "${DISPLAY:-}" ] || [ "${VELLORA_XVFB:-}" = 1 ]; then
   exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "pid $!")

@@ -1,6 +1,9 @@
 #include "DashboardBinding.h"
 
+#include "AccountController.h"
 #include "DashboardController.h"
+#include "HomeController.h"
+#include "CartController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -10,29 +13,28 @@ void dependencies() {
   // In this order: the session controller, then home, cart and account.
   Registry::lazyPut<DashboardController>([] { return new DashboardController; }, /*permanent=*/true);
   // ---- catalogue and cart controllers ----
+  Registry::lazyPut<HomeController>(
+      [] {
+        auto* home = new HomeController;
+        QMetaObject::invokeMethod(home, [home] { home->onInit(); }, Qt::QueuedConnection);
+        return home;
+      },
+      /*permanent=*/true);
+  Registry::lazyPut<CartController>(
+      [] {
+        auto* cart = new CartController;
+        QMetaObject::invokeMethod(cart, [cart] { cart->startLoad(); }, Qt::QueuedConnection);
+        return cart;
+      },
+      /*permanent=*/true);
   // ---- end catalogue and cart controllers ----
   // ---- session controllers ----
+  Registry::lazyPut<AccountController>([] { return new AccountController; });
   // ---- end session controllers ----
   Registry::lazyPut<SiteController>(
       [] {
         auto* site = new SiteController;
-        // Its initialisation starts both loads without waiting for either.
-        QMetaObject::invokeMethod(site, [site] {
-          [](SiteController* s) -> QCoro::Task<void> {
-            try {
-              co_await s->getLanguage();
-            } catch (const std::exception& e) {
-              qWarning("error : %s", e.what());
-            }
-          }(site);
-          [](SiteController* s) -> QCoro::Task<void> {
-            try {
-              if (auto list = co_await s->getAllLanugages()) s->setLanguages(QList<Language>(list->languages.begin(), list->languages.end()));
-            } catch (const std::exception& e) {
-              qWarning("error : %s", e.what());
-            }
-          }(site);
-        }, Qt::QueuedConnection);
+        site->onInit();
         return site;
       },
       /*permanent=*/true);

@@ -3,6 +3,8 @@
 #include "DashboardController.h"
 #include "Http.h"
 #include "Registry.h"
+#include "RemoteServices.h"
+#include "utils/Async.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -10,23 +12,6 @@
 
 #include <iostream>
 
-namespace {
-
-// Decodes a 200 answer's body; a body that is not JSON is an unreadable answer.
-nlohmann::json decode(const QByteArray& body) {
-  auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-  if (json.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
-  return json;
-}
-
-const nlohmann::json& dataOf(const nlohmann::json& envelope) {
-  static const nlohmann::json null;
-  if (!envelope.is_object()) return null;
-  auto it = envelope.find("data");
-  return it == envelope.end() ? null : *it;
-}
-
-}  // namespace
 
 SiteController::SiteController(QObject* parent) : QObject(parent) {
   // The session controller exists as soon as any text is looked up.
@@ -83,12 +68,8 @@ QCoro::Task<void> SiteController::getLanguage() {
     setCurrentCode({});
     co_return;
   }
-  LanguageData data;
-  try {
-    data = LanguageData::fromJson(dataOf(decode(answer.body)));
-  } catch (const vk::RecordError& e) {
-    throw UnreadableAnswer(e.what());
-  }
+  const LanguageData data = RemoteServices::read(
+      [&] { return LanguageData::fromJson(RemoteServices::dataOf(RemoteServices::decode(answer.body))); });
   setCurrentCode(QString::fromStdString(data.code.value_or("")));
   QHash<QString, QString> table;
   for (const auto& [k, v] : data.lang) table.insert(QString::fromStdString(k), QString::fromStdString(v));
@@ -103,7 +84,7 @@ QCoro::Task<std::optional<LanguageList>> SiteController::getAllLanugages() {
   const HttpAnswer answer = co_await Http::get("/languages", HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
   try {
-    co_return LanguageList::fromJson(dataOf(decode(answer.body)));
+    co_return LanguageList::fromJson(RemoteServices::dataOf(RemoteServices::decode(answer.body)));
   } catch (const vk::RecordError&) {
     // One element that does not read spoils the whole list: nothing.
     co_return std::nullopt;
@@ -125,12 +106,14 @@ QCoro::Task<void> SiteController::setLanguage(QString code) {
   if (auto* s = session()) s->setBusy(false);
 }
 
+void SiteController::onInit() {
+  runLogged(getLanguage());
+  runLogged([](SiteController* self) -> QCoro::Task<void> {
+    if (auto list = co_await self->getAllLanugages())
+      self->setLanguages(QList<Language>(list->languages.begin(), list->languages.end()));
+  }(this));
+}
+
 void SiteController::startSetLanguage(const QString& code) {
-  [](SiteController* self, QString c) -> QCoro::Task<void> {
-    try {
-      co_await self->setLanguage(c);
-    } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
-    }
-  }(this, code);
+  runLogged(setLanguage(code));
 }

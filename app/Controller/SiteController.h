@@ -42,6 +42,8 @@ class SiteController : public QObject {
   // Right-to-left languages by their code ("iw" counts as "he", "ji" as "yi").
   static bool isRtlLanguage(const QString& code);
 
+  // Starts the table and the language list, one after the other, without waiting for either.
+  void onInit();
   QCoro::Task<void> getLanguage();
   QCoro::Task<std::optional<LanguageList>> getAllLanugages();
   QCoro::Task<void> setLanguage(QString code);

@@ -10,7 +10,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
+
+#include "utils/Async.h"
 
 #include <memory>
 
@@ -50,7 +52,9 @@ QNetworkRequest makeRequest(const QString& url, HeaderGroup group) {
 
 QCoro::Task<HttpAnswer> finish(QNetworkReply* raw) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
-  co_await reply.get();
+  // The reply's finished signal; then back to the application's thread whatever thread signalled.
+  if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+  co_await resumeOnUiThread();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   HttpAnswer answer;
   answer.body = reply->readAll();

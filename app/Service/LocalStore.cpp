@@ -9,6 +9,8 @@
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
+#include "utils/Async.h"
+
 namespace {
 
 constexpr const char* kStoreFile = "store.json";
@@ -47,6 +49,7 @@ class KeychainSecretStore final : public SecretStore {
     job->setKey(key);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
+    co_await resumeOnUiThread();
     if (job->error() == QKeychain::NoError) co_return job->textData();
     note(job->error());
     co_return std::nullopt;
@@ -58,6 +61,7 @@ class KeychainSecretStore final : public SecretStore {
     job->setTextData(value);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
+    co_await resumeOnUiThread();
     note(job->error());
     co_return job->error() == QKeychain::NoError;
   }
@@ -67,6 +71,7 @@ class KeychainSecretStore final : public SecretStore {
     job->setKey(key);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
+    co_await resumeOnUiThread();
     note(job->error());
     co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
   }
@@ -103,6 +108,7 @@ QCoro::Task<void> LocalStore::open(QString folder, std::unique_ptr<SecretStore> 
     secrets = makeKeychainSecretStore("vellora-" + QString::fromLatin1(id.toHex().left(12)));
   }
   store.secrets_ = std::move(secrets);
+  store.toldNotPersisted_ = false;
   store.token_ = co_await store.secrets_->read(kTokenKey);
   store.preferenceToken_ = co_await store.secrets_->read(kPreferenceTokenKey);
   if (!store.secrets_->available()) {

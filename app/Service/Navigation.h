@@ -44,7 +44,8 @@ class Navigation : public QObject {
   void drawerRequested();
 
  private:
-  using QObject::QObject;
+  // One instance only (QML reaches it through create()).
+  explicit Navigation(QObject* parent = nullptr) : QObject(parent) {}
   QPointer<QQuickItem> stack_;
   bool loading_ = false;
 };

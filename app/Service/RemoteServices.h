@@ -6,6 +6,7 @@
 #include "Http.h"
 
 #include "utils/ValueKinds.h"
+#include "Model/User/User.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,54 @@ class RemoteServices {
 
   // ---- session (sign-in, registration, profile) ----
 
+  // POST /login without a token. 200 with `success` true: the decoded body, after a green snackbar titled
+  // with the server's message; otherwise the same snackbar in red-accent, and nothing.
+  static QCoro::Task<std::optional<nlohmann::json>> login(QString email, QString password);
+  // POST /signup without a token. 200: the decoded body; otherwise a red-accent snackbar titled with the
+  // whole decoded body, and nothing.
+  static QCoro::Task<std::optional<nlohmann::json>> registerUser(QString name, QString email, QString phone,
+                                                                 QString password, QString confirmation);
+  // GET /user with the stored token. 200: the user record from `data`.
+  static QCoro::Task<std::optional<User>> getProfile();
+
   // ---- end session ----
 
   // ---- catalogue and cart ----
-
+  // Home lists, GET without a token: 200 -> the records in array order, else nothing. A `data` that is not
+  // an array of readable short courses is an unreadable answer.
+  static QCoro::Task<std::optional<std::vector<struct TopCategory>>> fetchTopCat();
+  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchpopularCat();
+  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchPopularClasses();
+  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchallCourse();
+  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllClass();
+  // Catches every error itself (logged with "error : ") and yields nothing.
+  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllQuizzes();
+  // /filter-course?category=C&level=0&language=0&price=P (values encoded).
+  static QCoro::Task<std::optional<std::vector<struct Course>>> filterCourse(QString category, QString price);
+  // Filter panel reads (no headers): the list on 200, else nothing with the server's message.
+  struct PanelRead {
+    bool ok = false;
+    QString message;
+  };
+  static QCoro::Task<std::pair<PanelRead, std::optional<struct CategoryList>>> fetchCategories();
+  static QCoro::Task<PanelRead> fetchLevels();
+  static QCoro::Task<PanelRead> fetchLanguagesForFilter();
+  // /get-course-details/{id}, without a token.
+  static QCoro::Task<std::optional<struct CourseMain>> getCourseDetails(qint64 id);
+  // /add-to-cart/{id} with the token: 200 -> the server's message.
+  static QCoro::Task<std::optional<QString>> addToCart(qint64 id);
+  // POST /buy-now {"id": id} with the token: 200 -> the decoded body.
+  static QCoro::Task<std::optional<nlohmann::json>> buyNow(qint64 id);
+  // POST /submit-review (multipart, hand-built headers): the answer whatever its status.
+  static QCoro::Task<HttpAnswer> submitReview(QString courseId, QString review, QString rating);
+  // GET /cart-list with the token: 200 -> the entries (each with its course fetched, one after another;
+  // a `data` that is not a list gives an empty list), else nothing.
+  static QCoro::Task<std::optional<std::vector<struct CartList>>> getCartList();
+  // The course of one cart entry, without a token: 200 -> the record, else nothing.
+  static QCoro::Task<std::optional<struct CourseMain>> cartCourseDetails(qint64 courseId);
+  // POST /apply-coupon {"code","total"} with the token: 200 -> the decoded body.
+  static QCoro::Task<std::optional<nlohmann::json>> couponApply(QString code, QString total);
+  // GET /remove-to-cart/{id} with the token: 200 -> the body's message as JSON text.
+  static QCoro::Task<std::optional<QString>> remoteCartRemove(qint64 id);
   // ---- end catalogue and cart ----
 };

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "Http.h"
+#include "RemoteServices.h"
 
 #include <QQmlEngine>
 
@@ -21,13 +22,8 @@ QCoro::Task<std::optional<Setting>> SiteSettings::fetchSetting() {
   std::cerr << "Fetching settings from: " << url.toStdString() << std::endl;
   const HttpAnswer answer = co_await Http::get("/settings", HeaderGroup::Min);
   if (answer.status != 200) co_return std::nullopt;
-  auto json = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
-  if (json.is_discarded()) throw UnreadableAnswer("the settings answer is not JSON");
-  try {
-    co_return Setting::fromJson(json);
-  } catch (const vk::RecordError& e) {
-    throw UnreadableAnswer(e.what());
-  }
+  const nlohmann::json json = RemoteServices::decode(answer.body);
+  co_return RemoteServices::read([&] { return Setting::fromJson(json); });
 }
 
 QCoro::Task<void> SiteSettings::loadCurrencySymbol() {

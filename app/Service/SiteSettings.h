@@ -35,6 +35,7 @@ class SiteSettings : public QObject {
   void currencySymbolChanged();
 
  private:
-  using QObject::QObject;
+  // One instance only (QML reaches it through create()).
+  explicit SiteSettings(QObject* parent = nullptr) : QObject(parent) {}
   QString currencySymbol_;
 };

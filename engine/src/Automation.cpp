@@ -15,6 +15,7 @@
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QTest>
 
 #include <functional>
 
@@ -122,6 +123,9 @@ QByteArray Automation::handle(const QByteArray& line) {
     if (item) {
       out["text"] = item->property("text").toString();
       out["enabled"] = item->isEnabled();
+      const QPointF at = item->mapToScene(QPointF(0, 0));
+      out["x"] = at.x();
+      out["y"] = at.y();
     }
     return reply();
   }
@@ -143,14 +147,9 @@ QByteArray Automation::handle(const QByteArray& line) {
     QQuickItem* item = target();
     if (!item || !shown(item)) return error("no shown control " + key);
     const QPointF pos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window->mapToGlobal(pos.toPoint());
-    const auto* device = QPointingDevice::primaryPointingDevice();
-    QMouseEvent press(QEvent::MouseButtonPress, pos, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
-                      device);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
-                        device);
-    QCoreApplication::sendEvent(window, &press);
-    QCoreApplication::sendEvent(window, &release);
+    // Through the window system's own entry, as a real pointer would: move, press, release.
+    QTest::mouseMove(window, pos.toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, pos.toPoint());
     return reply();
   }
   if (op == "type") {

@@ -2,10 +2,14 @@
 #include "support/Journey.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace journey;
 
@@ -52,4 +56,67 @@ TEST_F(JourneyTest, MissingAppLibraryExitsOneWithTheMessage) {
   const QByteArray errors = app.standardError();
   EXPECT_TRUE(errors.contains("Failed to create view controller.")) << errors.toStdString();
   EXPECT_TRUE(errors.contains("data/app.so")) << errors.toStdString();
+}
+
+// The interface follows the server's language: Arabic lays out right to left, English left to right.
+TEST_F(JourneyTest, LayoutDirectionFollowsTheServerLanguage) {
+  server = std::make_unique<Devserver>();
+  ASSERT_TRUE(server->running());
+  {
+    Client& app = startClient();
+    ASSERT_TRUE(app.waitFor("mainNavigationPage", 8000));
+    bool rtl = false;
+    for (int i = 0; i < 50 && !(rtl = app.property("myApp", "rightToLeft").toBool()); ++i) QThread::msleep(100);
+    EXPECT_TRUE(rtl);
+    app.screenshot(artifactsDir() + "/shell-ar.png");
+    EXPECT_EQ(app.closeAndWait(), 0);
+  }
+  server->admin("POST", "/__admin/faults",
+                R"({"path":"/api/get-lang","times":-1,"body":"{\"success\":true,\"message\":\"\",\"data\":{\"rtl\":0,\"code\":\"en\",\"lang\":{\"Home\":\"Home\"}}}"})");
+  Client& app = startClient();
+  ASSERT_TRUE(app.waitFor("mainNavigationPage", 8000));
+  QThread::msleep(1500);
+  EXPECT_FALSE(app.property("myApp", "rightToLeft").toBool());
+  app.screenshot(artifactsDir() + "/shell-en.png");
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// The session token the program used never reaches its standard error or any file it wrote.
+TEST_F(JourneyTest, TheTokenNeverAppearsInTheLogOrInFiles) {
+  server = std::make_unique<Devserver>();
+  ASSERT_TRUE(server->running());
+  QTemporaryDir home;
+  Client::Options options;
+  options.homeDir = home.path();
+  Client& app = startClient(options);
+  ASSERT_TRUE(app.waitFor("shellTabBar", 15000));
+  // Sign in from the keyboard (focus, Space; Enter submits).
+  ASSERT_TRUE(app.type("tabCart", QString()) && app.key("Space"));
+  ASSERT_TRUE(app.waitFor("signInEmailInput"));
+  ASSERT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
+  ASSERT_TRUE(app.type("signInPasswordInput", "student123"));
+  ASSERT_TRUE(app.key("Return"));
+
+  // The token as the server saw it on a later request.
+  QByteArray token;
+  for (int i = 0; i < 100 && token.isEmpty(); ++i) {
+    const QJsonArray requests = QJsonDocument::fromJson(server->admin("GET", "/__admin/requests")).array();
+    for (const auto& r : requests) {
+      const QJsonObject headers = r.toObject().value("headers").toObject();
+      const QString auth = headers.value("Authorization").toString();
+      if (auth.startsWith("Bearer ") && auth != "Bearer null") token = auth.mid(7).toUtf8();
+    }
+    if (token.isEmpty()) QThread::msleep(100);
+  }
+  ASSERT_FALSE(token.isEmpty()) << "the program never sent a token";
+  ASSERT_GT(token.size(), 5);
+  EXPECT_EQ(app.closeAndWait(), 0);
+
+  EXPECT_FALSE(app.standardError().contains(token)) << "the token is on standard error";
+  QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly))
+      EXPECT_FALSE(file.readAll().contains(token)) << "the token is in " << file.fileName().toStdString();
+  }
 }

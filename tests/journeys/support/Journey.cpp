@@ -66,11 +66,13 @@ QByteArray Devserver::admin(const QByteArray& method, const QString& path, const
 
 Client::Client(Options options) {
   QProcessEnvironment env = options.environment;
-  const QString socketPath = home_.filePath("automation.sock");
+  homePath_ = options.homeDir.isEmpty() ? home_.path() : options.homeDir;
+  const QDir home(homePath_);
+  const QString socketPath = home.filePath("automation.sock");
   env.insert("VELLORA_AUTOMATION_SOCKET", socketPath);
-  env.insert("HOME", home_.path());
-  env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-  env.insert("XDG_DATA_HOME", home_.filePath("data"));
+  env.insert("HOME", homePath_);
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("XDG_DATA_HOME", home.filePath("data"));
   if (!options.serverOrigin.isEmpty()) env.insert("VELLORA_SERVER_ORIGIN", options.serverOrigin);
   process_.setProcessEnvironment(env);
   const QString dir = options.programDir.isEmpty() ? binDir() : options.programDir;
@@ -127,7 +129,17 @@ bool Client::waitForText(const QString& text, int timeoutMs) {
   return false;
 }
 
-bool Client::click(const QString& name) { return command({{"cmd", "click"}, {"name", name}}).value("ok").toBool(); }
+bool Client::click(const QString& name) {
+  // Wait until the control stands still (a screen may still be sliding in), then click it.
+  QJsonObject last;
+  for (int i = 0; i < 30; ++i) {
+    const QJsonObject now = command({{"cmd", "find"}, {"name", name}});
+    if (i > 0 && now.value("x") == last.value("x") && now.value("y") == last.value("y")) break;
+    last = now;
+    QThread::msleep(100);
+  }
+  return command({{"cmd", "click"}, {"name", name}}).value("ok").toBool();
+}
 bool Client::clickText(const QString& text) {
   return command({{"cmd", "click"}, {"text", text}}).value("ok").toBool();
 }

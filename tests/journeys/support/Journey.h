@@ -40,6 +40,7 @@ class Client {
     QStringList arguments;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString programDir;  // default: the build's bin folder
+    QString homeDir;     // default: a fresh folder of its own; another client's homeDir() restarts "the same machine"
   };
   explicit Client(Options options);
   ~Client();
@@ -59,10 +60,11 @@ class Client {
   int closeAndWait(int timeoutMs = 10000);
   int waitForExit(int timeoutMs = 10000);
   QByteArray standardError();
-  const QString& homeDir() const { return home_.path(); }
+  const QString& homeDir() const { return homePath_; }
 
  private:
   QTemporaryDir home_;
+  QString homePath_;
   QProcess process_;
   QLocalSocket socket_;
   QByteArray stderr_;

@@ -2,6 +2,7 @@
 #include "RecordingServer.h"
 
 #include "AppConfig.h"
+#include "ConnectivityMonitor.h"
 #include "DashboardController.h"
 #include "Http.h"
 #include "LocalStore.h"
@@ -13,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,22 @@ class CoreTest : public testing::Test {
   RecordingServer server;
   QTemporaryDir dir;
 };
+
+// QCoro::waitFor never returns for a task that ends in an exception: catch inside, report the kind.
+template <class T>
+std::string failureOf(QCoro::Task<T> task) {
+  auto wrapped = [](QCoro::Task<T> t) -> QCoro::Task<std::string> {
+    try {
+      co_await t;
+      co_return "";
+    } catch (const NetworkError&) {
+      co_return "network";
+    } catch (const std::exception& e) {
+      co_return std::string("other: ") + e.what();
+    }
+  };
+  return QCoro::waitFor(wrapped(std::move(task)));
+}
 
 std::string languageTable(const std::string& rtl, const std::string& code = "ar") {
   return R"({"success":true,"message":"","data":{"rtl":)" + rtl + R"(,"code":")" + code +
@@ -128,6 +146,38 @@ TEST_F(CoreTest, NothingIsNotAnEmptyList) {
   EXPECT_EQ(one->languages[0].native.value_or(""), "العربية");
 }
 
+TEST_F(CoreTest, UnreachableUntrustedAndCutOffAnswersAreNetworkErrors) {
+  Deployment d = Deployment::current();
+  d.serverOrigin = "http://127.0.0.1:1";
+  Deployment::setCurrent(d);
+  EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network");
+
+  // The demo server's HTTPS mode uses a self-signed certificate no system trusts; its fault injection
+  // cuts a body short.
+  QTemporaryDir data;
+  for (const bool https : {true, false}) {
+    QProcess devserver;
+    QStringList args{"--port", "0", "--data-dir", data.path()};
+    if (https) args << "--https";
+    devserver.start(QStringLiteral(VELLORA_DEVSERVER), args);
+    ASSERT_TRUE(devserver.waitForReadyRead(20000));
+    const QString origin = QString::fromUtf8(devserver.readLine()).trimmed().section(' ', -1);
+    d.serverOrigin = origin;
+    Deployment::setCurrent(d);
+    if (https) {
+      ASSERT_TRUE(origin.startsWith("https://")) << origin.toStdString();
+      EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network");
+      EXPECT_EQ(failureOf(SiteSettings::loadCurrencySymbol()), "network");
+    } else {
+      httplib::Client admin(origin.toStdString());
+      admin.Post("/__admin/faults", R"({"path":"/api/settings","truncate":10,"times":-1})", "application/json");
+      EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network") << "a cut-off 200 body";
+    }
+    devserver.terminate();
+    devserver.waitForFinished();
+  }
+}
+
 TEST_F(CoreTest, TranslationTableDirectionAndFailures) {
   struct Case { std::string rtl; bool expected; };
   for (const Case& c : {Case{"1", true}, Case{"\"1\"", true}, Case{"\"0\"", false}, Case{"0", false},
@@ -178,6 +228,26 @@ TEST_F(CoreTest, SetLanguageReadsTheTableAgainBeforeTheLocaleChanges) {
   QCoro::waitFor(site().setLanguage("ar"));
   EXPECT_EQ(server.requests().size(), 1u) << "no reload after a refused change";
   EXPECT_EQ(site().currentCode(), "");
+}
+
+TEST_F(CoreTest, ConnectivityFollowsTheServerProbe) {
+  auto* monitor = ConnectivityMonitor::instance();
+  auto settle = [&](bool expected) {
+    for (int i = 0; i < 100 && monitor->online() != expected; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    return monitor->online();
+  };
+  monitor->setOnline(false);
+  monitor->probe();
+  EXPECT_TRUE(settle(true)) << "any answer of the server (even 404) means connected";
+
+  Deployment d = Deployment::current();
+  d.serverOrigin = "http://127.0.0.1:1";
+  Deployment::setCurrent(d);
+  monitor->probe();
+  EXPECT_FALSE(settle(false));
 }
 
 TEST(LayoutDirection, ByLocaleCode) {

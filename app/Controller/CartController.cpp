@@ -1,0 +1,192 @@
+#include "CartController.h"
+
+#include "CustomSnackBar.h"
+#include "HomeController.h"
+#include "Navigation.h"
+#include "RemoteServices.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+#include <iostream>
+
+using nlohmann::json;
+
+namespace CartRules {
+
+QString symbol() { return QStringLiteral("دج"); }
+
+QString priceText(double amount) { return QString::fromStdString(vk::amountText(amount)) + ' ' + symbol(); }
+
+std::optional<double> couponTotal(const json& total) {
+  std::string text = vk::textForm(total);
+  std::erase(text, ',');
+  return vk::parseReal(text);
+}
+
+bool couponEnabled(const QString& code) { return !code.trimmed().isEmpty(); }
+
+double sum(const std::vector<CartList>& entries) {
+  double total = 0.0;
+  for (const CartList& e : entries) total += e.price;
+  return total;
+}
+
+}  // namespace CartRules
+
+CartController::CartController(QObject* parent) : QObject(parent) {}
+
+QVariantList CartController::cartItemsForQml() const {
+  QVariantList out;
+  for (const CartList& e : cartItems_) {
+    QVariantMap m;
+    m["entryId"] = QVariant::fromValue(static_cast<int>(e.id));
+    m["title"] = e.course ? QString::fromStdString(e.course->title.value_or("")) : QString();
+    m["image"] = e.course ? QString::fromStdString(e.course->image) : QString();
+    m["instructor"] = e.course && e.course->instructor ? QString::fromStdString(e.course->instructor->name.value_or(""))
+                                                       : QString();
+    m["priceText"] = CartRules::priceText(e.price);
+    out.push_back(m);
+  }
+  return out;
+}
+
+void CartController::setItems(std::vector<CartList> items) {
+  cartItems_ = std::move(items);
+  emit cartItemsChanged();
+  if (!couponApplied_) setTotal(CartRules::sum(cartItems_));
+}
+
+void CartController::setLoading(bool loading) {
+  if (cartLoading_ == loading) return;
+  cartLoading_ = loading;
+  emit cartLoadingChanged();
+}
+
+void CartController::setCoupon(bool applied, const QString& message) {
+  if (couponApplied_ == applied && couponMessage_ == message) return;
+  couponApplied_ = applied;
+  couponMessage_ = message;
+  emit couponChanged();
+}
+
+void CartController::setTotal(double total) {
+  if (totalPrice_ == total) return;
+  totalPrice_ = total;
+  emit totalPriceChanged();
+}
+
+QCoro::Task<std::optional<std::vector<CartList>>> CartController::getCartList() {
+  setLoading(true);
+  setCoupon(false, QString());
+  setItems({});
+  std::optional<std::vector<CartList>> result;
+  try {
+    result = co_await RemoteServices::getCartList();
+  } catch (...) {
+    setLoading(false);
+    throw;
+  }
+  setItems(result ? *result : std::vector<CartList>{});
+  if (!cartItems_.empty()) {
+    const QString tracking = QString::fromStdString(cartItems_.front().tracking.value_or(""));
+    if (tracking != cartTracking_) {
+      cartTracking_ = tracking;
+      emit cartTrackingChanged();
+    }
+  }
+  setLoading(false);
+  co_return result;
+}
+
+QString CartController::totalAmount() {
+  setCoupon(false, couponMessage_);
+  setTotal(CartRules::sum(cartItems_));
+  return QString::fromStdString(vk::amountText(totalPrice_));
+}
+
+QCoro::Task<std::optional<json>> CartController::applyCoupon(QString code, double total) {
+  auto reply = co_await RemoteServices::couponApply(code, QString::fromStdString(vk::amountText(total)));
+  if (!reply) co_return std::nullopt;
+  const json& body = *reply;
+  const bool success = body.is_object() && body.contains("success") && body["success"] == true;
+  const QString message = body.is_object() && body.contains("message") && body["message"].is_string()
+                              ? QString::fromStdString(body["message"].get<std::string>())
+                              : QString();
+  if (success) {
+    const auto newTotal = CartRules::couponTotal(body.contains("total") ? body["total"] : json());
+    setCoupon(true, message);
+    if (newTotal) setTotal(*newTotal);
+    co_return reply;
+  }
+  setCoupon(false, message);
+  CustomSnackBar::instance()->bottom(message, QString(), /*success=*/false);
+  co_return std::nullopt;
+}
+
+void CartController::removeCoupon() {
+  setCoupon(false, QString());
+  totalAmount();
+}
+
+QCoro::Task<std::optional<QString>> CartController::removeToCart(qint64 id) {
+  setLoading(true);
+  std::optional<QString> message;
+  try {
+    message = co_await RemoteServices::remoteCartRemove(id);
+    if (message) {
+      removeCoupon();
+      setItems({});
+    }
+  } catch (...) {
+    setLoading(false);
+    throw;
+  }
+  setLoading(false);
+  co_return message;
+}
+
+namespace {
+template <class F>
+void startLogged(F make) {
+  [](F f) -> QCoro::Task<void> {
+    try {
+      co_await f();
+    } catch (const std::exception& e) {
+      std::cerr << "error : " << e.what() << std::endl;
+    }
+  }(std::move(make));
+}
+}  // namespace
+
+void CartController::startLoad() {
+  startLogged([this]() -> QCoro::Task<void> { co_await getCartList(); });
+}
+
+void CartController::clearCartItems() { setItems({}); }
+
+void CartController::startApplyCoupon(const QString& code) {
+  startLogged([this, code]() -> QCoro::Task<void> { co_await applyCoupon(code, totalPrice_); });
+}
+
+void CartController::removeEntry(int id) {
+  startLogged([this, id]() -> QCoro::Task<void> {
+    try {
+      co_await removeToCart(id);
+    } catch (const std::exception& e) {
+      std::cerr << "error : " << e.what() << std::endl;
+    }
+    setItems({});
+    co_await getCartList();
+  });
+}
+
+void CartController::proceedToCheckout() {
+  const QString tracking =
+      cartItems_.empty() ? QString() : QString::fromStdString(cartItems_.front().tracking.value_or(""));
+  CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Cart/CheckoutPlaceholder.qml")),
+                               {{QStringLiteral("amount"), QString::fromStdString(vk::amountText(totalPrice_))},
+                                {QStringLiteral("tracking"), tracking}});
+}
+
+void CartController::browseCourses() { CatalogueNavigation::get()->selectTab(0); }

@@ -1,0 +1,795 @@
+#include "HomeController.h"
+
+#include "CartController.h"
+#include "CustomAlertBox.h"
+#include "DashboardController.h"
+#include "CustomSnackBar.h"
+#include "LocalStore.h"
+#include "Navigation.h"
+#include "Registry.h"
+#include "RemoteServices.h"
+#include "SiteController.h"
+#include "SiteSettings.h"
+#include "Model/Cart/CartList.h"
+#include "utils/MediaUtils.h"
+#include "AppConfig.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------------------
+// Navigation
+
+namespace CatalogueNavigation {
+namespace {
+QPointer<Navigation>& current() {
+  static QPointer<Navigation> navigation;
+  return navigation;
+}
+}  // namespace
+void use(QObject* navigation) {
+  if (auto* n = qobject_cast<Navigation*>(navigation)) current() = n;
+}
+Navigation* get() { return current() ? current().data() : Navigation::instance(); }
+}  // namespace CatalogueNavigation
+
+// ---------------------------------------------------------------------------------------------------------
+// Rules
+
+namespace CatalogueRules {
+
+QString cardCurrency() { return QStringLiteral("دج"); }
+
+QString amount(double value) { return QString::fromStdString(vk::amountText(value)); }
+
+Badge priceBadge(double price, double discount, const QString& currency) {
+  Badge badge;
+  if (discount != 0) {
+    badge.struck = amount(price) + ' ' + currency;
+    badge.text = amount(discount) + ' ' + currency;
+  } else if (price > 0) {
+    badge.text = amount(price) + ' ' + currency + ' ';
+  } else {
+    badge.free = true;
+  }
+  return badge;
+}
+
+std::array<Star, 5> starStates(double rating) {
+  std::array<Star, 5> stars{};
+  const double whole = std::trunc(rating);
+  const bool fraction = rating != whole;
+  for (int i = 0; i < 5; ++i) {
+    if (i < whole)
+      stars[i] = Star::Full;
+    else if (i == whole && fraction)
+      stars[i] = Star::Half;
+    else
+      stars[i] = Star::Empty;
+  }
+  return stars;
+}
+
+int chapterTotalMinutes(const std::vector<std::string>& durations) {
+  long long total = 0;
+  for (const std::string& d : durations) {
+    if (d.empty() || d.find('H') != std::string::npos) continue;
+    if (auto value = vk::parseReal(d); value && std::isfinite(*value)) total += static_cast<long long>(std::trunc(*value));
+  }
+  return static_cast<int>(total);
+}
+
+QString chapterTotalText(int minutes) {
+  if (minutes < 1) return {};
+  return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+}
+
+bool sameChapter(const json& chapterId, const json& lessonChapterId) {
+  const auto a = vk::parseInteger(vk::textForm(chapterId));
+  const auto b = vk::parseInteger(vk::textForm(lessonChapterId));
+  return a && b && *a == *b;
+}
+
+QColor tileColor(int position) {
+  static const QRgb colours[4] = {0xFF569AFF, 0xFF6D55FF, 0xFFD764FF, 0xFFFF9800};
+  return QColor::fromRgba(colours[((position % 4) + 4) % 4]);
+}
+
+bool matchesSearch(const QString& title, const QString& instructor, const QString& text) {
+  if (text.isEmpty()) return false;
+  const QString needle = text.toUpper();
+  return title.toUpper().contains(needle) || instructor.toUpper().contains(needle);
+}
+
+Action actionButton(bool signedIn, bool owned, const json& price, bool inCart) {
+  if (!signedIn) return Action::EnrollSignedOut;
+  if (owned) return Action::None;
+  if (vk::isNumericZero(price)) return Action::EnrollFree;
+  return inCart ? Action::ViewCart : Action::EnrollPaid;
+}
+
+QString detailsPriceText(const json& price, const json& discount, const QString& symbol) {
+  if (discount.is_null() || vk::isNumericZero(discount)) {
+    if (price.is_null() || vk::isNumericZero(price)) return {};
+    return QString::fromStdString(vk::textForm(price)) + ' ' + symbol;
+  }
+  return QString::fromStdString(vk::textForm(discount)) + ' ' + symbol;
+}
+
+double ratingOf(const json& average) {
+  if (average.is_null()) return 0;
+  const auto value = vk::parseReal(vk::textForm(average));
+  return value ? *value : 0;
+}
+
+QString ratingLine(const json& average, std::optional<std::size_t> reviews, const QString& basedOn,
+                   const QString& review) {
+  const QString avg = average.is_null() ? QString() : QString::fromStdString(vk::textForm(average));
+  const QString count = reviews ? QString::number(*reviews) : QString();
+  return '(' + avg + QStringLiteral(") ") + basedOn + ' ' + count + ' ' + review;
+}
+
+LessonOpen lessonOpen(const std::optional<std::string>& host) {
+  if (!host) return LessonOpen::None;
+  if (*host == "Youtube" || *host == "VdoCipher") return LessonOpen::Video;
+  if (*host == "PDF") return LessonOpen::Pdf;
+  return LessonOpen::None;
+}
+
+QString lessonIcon(const Lesson& lesson) {
+  if (lesson.isLock == 1) return QStringLiteral("lock");
+  if (lesson.isQuiz == 1) return QStringLiteral("quiz");
+  if (lesson.host && MediaUtils::isFile(QString::fromStdString(*lesson.host))) return QStringLiteral("document");
+  return QStringLiteral("play");
+}
+
+QString lessonTitle(const Lesson& lesson) {
+  const QString name = QString::fromStdString(lesson.name.value_or(""));
+  if (lesson.isQuiz != 1) return name;
+  // A quiz lesson shows its quiz's title; without one, the lesson's own name.
+  if (lesson.quiz && !lesson.quiz->empty() && lesson.quiz->front().title)
+    return QString::fromStdString(*lesson.quiz->front().title);
+  return name;
+}
+
+QString ratingText(double rating) { return amount(rating); }
+
+}  // namespace CatalogueRules
+
+QVariantList CatalogueRulesObject::starStates(double rating) {
+  QVariantList out;
+  for (CatalogueRules::Star s : CatalogueRules::starStates(rating)) out << static_cast<int>(s);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Course list model
+
+int CourseListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(courses_.size());
+}
+
+QVariant CourseListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const Course& c = courses_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case CourseIdRole: return QVariant::fromValue(static_cast<int>(c.id));
+    case TitleRole: return QString::fromStdString(c.title);
+    case ImageRole: return QString::fromStdString(c.image);
+    case InstructorRole: return QString::fromStdString(c.assignedInstructor);
+    case PriceRole: return c.price;
+    case DiscountRole: return c.discountPrice;
+    case BadgeFreeRole: return CatalogueRules::priceBadge(c.price, c.discountPrice).free;
+    case BadgeStruckRole: return CatalogueRules::priceBadge(c.price, c.discountPrice).struck;
+    case BadgeTextRole: return CatalogueRules::priceBadge(c.price, c.discountPrice).text;
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> CourseListModel::roleNames() const {
+  return {{CourseIdRole, "courseId"},       {TitleRole, "title"},           {ImageRole, "image"},
+          {InstructorRole, "instructor"},   {PriceRole, "price"},           {DiscountRole, "discountPrice"},
+          {BadgeFreeRole, "badgeFree"},     {BadgeStruckRole, "badgeStruck"}, {BadgeTextRole, "badgeText"}};
+}
+
+void CourseListModel::setCourses(std::vector<Course> courses) {
+  const bool countChanges = courses.size() != courses_.size();
+  beginResetModel();
+  courses_ = std::move(courses);
+  endResetModel();
+  if (countChanges) emit countChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Search
+
+CourseSearch::CourseSearch(QObject* parent) : QObject(parent) {}
+
+void CourseSearch::setSource(CourseListModel* source) {
+  if (source_ == source) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  if (source_) connect(source_, &QAbstractItemModel::modelReset, this, [this] { run(); });
+  emit sourceChanged();
+  run();
+  emit shownChanged();
+}
+
+void CourseSearch::setText(const QString& text) {
+  if (text_ == text) return;
+  text_ = text;
+  emit textChanged();
+  run();
+}
+
+CourseListModel* CourseSearch::shown() const {
+  if (results_.count() > 0) return const_cast<CourseListModel*>(&results_);
+  return source_;
+}
+
+void CourseSearch::run() {
+  CourseListModel* before = shown();
+  std::vector<Course> found;
+  if (source_ && !text_.isEmpty()) {
+    for (const Course& c : source_->courses())
+      if (CatalogueRules::matchesSearch(QString::fromStdString(c.title), QString::fromStdString(c.assignedInstructor),
+                                        text_))
+        found.push_back(c);
+  }
+  if (found.empty() && results_.count() == 0 && before == shown()) return;
+  results_.setCourses(std::move(found));
+  emit shownChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Controller
+
+HomeController::HomeController(QObject* parent) : QObject(parent), listHeading_(translate("All Courses")) {
+  // The cart and the session controllers, created if absent.
+  cart();
+  if (auto* session = Registry::find<DashboardController>())
+    connect(session, &DashboardController::signedInChanged, this, &HomeController::actionChanged);
+  connect(SiteSettings::instance(), &SiteSettings::currencySymbolChanged, this, &HomeController::actionChanged);
+}
+
+QString HomeController::translate(const char* key) {
+  if (auto* site = Registry::find<SiteController>()) return site->lookup(QString::fromUtf8(key));
+  return QString::fromUtf8(key);
+}
+
+QVariant HomeController::currentUserField(const char* name) {
+  auto* session = Registry::find<DashboardController>();
+  if (!session) return {};
+  const User& user = session->currentUser();
+  const std::string field(name);
+  if (field == "id") return user.id ? QVariant::fromValue(static_cast<qint64>(*user.id)) : QVariant();
+  if (field == "email") return user.email ? QVariant(QString::fromStdString(*user.email)) : QVariant();
+  if (field == "image") return QString::fromStdString(user.image);
+  return {};
+}
+
+CartController* HomeController::cart() const { return Registry::find<CartController>(); }
+
+bool HomeController::signedIn() const {
+  auto* session = Registry::find<DashboardController>();
+  return session && session->signedIn();
+}
+
+void HomeController::setListsBusy(bool busy) {
+  if (listsBusy_ == busy) return;
+  listsBusy_ = busy;
+  emit listsBusyChanged();
+}
+void HomeController::setDetailBusy(bool busy) {
+  if (detailBusy_ == busy) return;
+  detailBusy_ = busy;
+  emit detailBusyChanged();
+}
+void HomeController::setInCart(bool inCart) {
+  if (inCart_ == inCart) return;
+  inCart_ = inCart;
+  emit inCartChanged();
+  emit actionChanged();
+}
+void HomeController::setOwned(bool owned) {
+  if (owned_ == owned) return;
+  owned_ = owned;
+  emit ownedChanged();
+  emit actionChanged();
+}
+void HomeController::setSelectedCourseId(int id) {
+  if (selectedCourseId_ == id) return;
+  selectedCourseId_ = id;
+  emit selectedCourseIdChanged();
+}
+void HomeController::setListHeading(const QString& heading) {
+  if (listHeading_ == heading) return;
+  listHeading_ = heading;
+  emit listHeadingChanged();
+}
+void HomeController::setFilterOn(bool on) {
+  if (filterOn_ == on) return;
+  filterOn_ = on;
+  emit filterOnChanged();
+}
+void HomeController::setReviewInput(const QString& text) {
+  if (reviewInput_ == text) return;
+  reviewInput_ = text;
+  emit reviewInputChanged();
+}
+void HomeController::setShownCourse(CourseMain course) {
+  shownCourse_ = std::move(course);
+  emit shownCourseChanged();
+  emit actionChanged();
+}
+
+QVariantList HomeController::topCategoriesForQml() const {
+  QVariantList out;
+  int position = 0;
+  for (const TopCategory& c : topCategories_) {
+    QVariantMap m;
+    m["categoryId"] = c.id.is_number_integer() ? QVariant::fromValue(c.id.get<qint64>()) : QVariant();
+    m["name"] = QString::fromStdString(c.name.value_or(""));
+    m["countText"] = QString::fromStdString(vk::textForm(c.courseCount));
+    m["color"] = CatalogueRules::tileColor(position++);
+    out.push_back(m);
+  }
+  return out;
+}
+
+QVariant HomeController::courseId() const {
+  if (shownCourse_.id.is_number_integer()) return QVariant::fromValue(shownCourse_.id.get<qint64>());
+  if (shownCourse_.id.is_null()) return {};
+  return QString::fromStdString(vk::textForm(shownCourse_.id));
+}
+QString HomeController::courseTitle() const { return QString::fromStdString(shownCourse_.title.value_or("")); }
+QString HomeController::courseAbout() const {
+  return shownCourse_.about.empty() ? QStringLiteral("NA") : QString::fromStdString(shownCourse_.about);
+}
+double HomeController::courseRating() const { return CatalogueRules::ratingOf(shownCourse_.review); }
+QString HomeController::courseRatingText() const {
+  std::optional<std::size_t> count;
+  if (shownCourse_.reviews) count = shownCourse_.reviews->size();
+  return CatalogueRules::ratingLine(shownCourse_.review, count, translate("based on"), translate("review"));
+}
+QString HomeController::courseReviewCount() const {
+  return shownCourse_.reviews ? QString::number(shownCourse_.reviews->size()) : QString();
+}
+
+QVariantList HomeController::chapters() const {
+  QVariantList out;
+  if (!shownCourse_.chapters) return out;
+  int position = 0;
+  for (const Chapter& chapter : *shownCourse_.chapters) {
+    QVariantList lessons;
+    std::vector<std::string> durations;
+    if (shownCourse_.lessons) {
+      int index = 0;
+      for (const Lesson& lesson : *shownCourse_.lessons) {
+        const int lessonIndex = index++;
+        if (!CatalogueRules::sameChapter(chapter.id, lesson.chapterId)) continue;
+        durations.push_back(lesson.duration);
+        QVariantMap row;
+        row["index"] = lessonIndex;
+        row["title"] = CatalogueRules::lessonTitle(lesson);
+        row["icon"] = CatalogueRules::lessonIcon(lesson);
+        row["locked"] = lesson.isLock == 1;
+        lessons.push_back(row);
+      }
+    }
+    QVariantMap m;
+    m["position"] = ++position;
+    m["name"] = QString::fromStdString(chapter.name.value_or(""));
+    m["total"] = CatalogueRules::chapterTotalText(CatalogueRules::chapterTotalMinutes(durations));
+    m["lessons"] = lessons;
+    out.push_back(m);
+  }
+  return out;
+}
+
+QVariantList HomeController::reviews() const {
+  QVariantList out;
+  if (!shownCourse_.reviews) return out;
+  for (const Review& r : *shownCourse_.reviews) {
+    QVariantMap m;
+    m["userImage"] = QString::fromStdString(r.userImage);
+    m["userName"] = QString::fromStdString(r.userName.value_or(""));
+    m["star"] = r.star;
+    m["comment"] = QString::fromStdString(r.comment.value_or(""));
+    out.push_back(m);
+  }
+  return out;
+}
+
+int HomeController::actionKind() const {
+  return static_cast<int>(CatalogueRules::actionButton(signedIn(), owned_, shownCourse_.price, inCart_));
+}
+
+QString HomeController::priceText() const {
+  return CatalogueRules::detailsPriceText(shownCourse_.price, shownCourse_.discountPrice,
+                                          SiteSettings::instance()->currencySymbol());
+}
+
+// ---- list loads -------------------------------------------------------------------------------------------
+
+template <class Load, class Apply>
+QCoro::Task<void> HomeController::loadList(Load load, Apply apply) {
+  setListsBusy(true);
+  try {
+    auto result = co_await load();
+    if (result) apply(std::move(*result));
+  } catch (...) {
+    setListsBusy(false);
+    throw;
+  }
+  setListsBusy(false);
+}
+
+namespace {
+// The start does not wait: an error ends in the log.
+void startLogged(QCoro::Task<void> task) {
+  [](QCoro::Task<void> t) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (const std::exception& e) {
+      std::cerr << "error : " << e.what() << std::endl;
+    }
+  }(std::move(task));
+}
+}  // namespace
+
+void HomeController::onInit() {
+  startLogged(fetchTopCat());
+  startLogged(fetchPopularCourse());
+  startLogged(fetchAllClass());
+  startLogged(fetchAllCourse());
+  startLogged(fetchAllQuizzes());
+}
+
+QCoro::Task<void> HomeController::fetchTopCat() {
+  return loadList([] { return RemoteServices::fetchTopCat(); },
+                  [this](std::vector<TopCategory> list) {
+                    topCategories_ = std::move(list);
+                    emit topCategoriesChanged();
+                  });
+}
+
+QCoro::Task<void> HomeController::fetchPopularCourse() {
+  return loadList([] { return RemoteServices::fetchpopularCat(); },
+                  [this](std::vector<Course> list) { popularCourses_.setCourses(std::move(list)); });
+}
+
+QCoro::Task<void> HomeController::fetchAllClass() {
+  return loadList([] { return RemoteServices::fetchPopularClasses(); },
+                  [this](std::vector<Course> list) { popularClasses_ = std::move(list); });
+}
+
+QCoro::Task<void> HomeController::fetchAllCourse() {
+  return loadList([] { return RemoteServices::fetchallCourse(); },
+                  [this](std::vector<Course> list) { courseList_.setCourses(std::move(list)); });
+}
+
+QCoro::Task<void> HomeController::fetchAllQuizzes() {
+  return loadList([] { return RemoteServices::fetchAllQuizzes(); },
+                  [this](std::vector<Course> list) { quizList_ = std::move(list); });
+}
+
+QCoro::Task<void> HomeController::filterCourse(QVariant categoryId, QString price) {
+  setListsBusy(true);
+  courseList_.clear();
+  const QString category = categoryId.isNull() || !categoryId.isValid() ? QStringLiteral("null") : categoryId.toString();
+  try {
+    auto result = co_await RemoteServices::filterCourse(category, price);
+    if (result) {
+      setFilterOn(true);
+      setListHeading(QString::number(result->size()) + ' ' + translate("Course found"));
+      courseList_.setCourses(std::move(*result));
+    }
+  } catch (...) {
+    setListsBusy(false);
+    throw;
+  }
+  setListsBusy(false);
+}
+
+void HomeController::startFilter(const QVariant& categoryId, const QString& price) {
+  startLogged(filterCourse(categoryId, price));
+}
+
+void HomeController::resetCourseList() {
+  courseList_.clear();
+  setListHeading(translate("All Courses"));
+  setFilterOn(false);
+  startFetchAllCourse();
+}
+
+void HomeController::startFetchAllCourse() { startLogged(fetchAllCourse()); }
+
+void HomeController::showAllCoursesHeading() { setListHeading(translate("All Courses")); }
+
+// ---- details ----------------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails() {
+  setDetailBusy(true);
+  try {
+    const qint64 id = selectedCourseId_;
+    std::optional<CourseMain> course = co_await RemoteServices::getCourseDetails(id);
+    setInCart(false);
+    if (CartController* c = cart()) {
+      auto lines = co_await c->getCartList();
+      if (lines) {
+        const std::string wanted = std::to_string(id);
+        for (const CartList& line : *lines)
+          if (line.courseId && std::to_string(*line.courseId) == wanted) setInCart(true);
+      }
+    }
+    if (course && course->enrolls) {
+      const QVariant userId = currentUserField("id");
+      bool mine = false;
+      for (const Enroll& e : *course->enrolls)
+        if (userId.isValid() && !userId.isNull() && userId.toString() == QString::number(e.userId)) mine = true;
+      setOwned(mine);
+    }
+    setShownCourse(course ? std::move(*course) : CourseMain{});
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+    setDetailBusy(false);
+    co_return std::nullopt;
+  }
+  setDetailBusy(false);
+  // A copy: the task's result must not take the shown course away.
+  co_return std::optional<CourseMain>(shownCourse_);
+}
+
+QCoro::Task<void> HomeController::openCourse(qint64 courseId) {
+  CatalogueNavigation::get()->setLoading(true);
+  try {
+    setSelectedCourseId(static_cast<int>(courseId));
+    co_await getCourseDetails();
+    if (owned_) {
+      // The enrolled-course view.
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/EnrolledCoursePlaceholder.qml")),
+                                   {{QStringLiteral("courseTitle"), courseTitle()}});
+    } else {
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/CourseDetailsPage.qml")));
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+  CatalogueNavigation::get()->setLoading(false);
+}
+
+void HomeController::startOpenCourse(int courseId) { startLogged(openCourse(courseId)); }
+
+QCoro::Task<QString> HomeController::addToCart() {
+  CartController* c = cart();
+  const auto message = co_await RemoteServices::addToCart(selectedCourseId_);
+  if (!message) co_return QStringLiteral("failed");
+  if (c) c->startLoad();
+  if (shownCourse_.id.is_number_integer()) setSelectedCourseId(static_cast<int>(shownCourse_.id.get<qint64>()));
+  [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
+  co_return *message;
+}
+
+QCoro::Task<bool> HomeController::buyNow(qint64 courseId) {
+  const auto body = co_await RemoteServices::buyNow(courseId);
+  if (!body) co_return false;
+  std::cerr << body->dump() << std::endl;
+  QString message;
+  if (body->is_object() && body->contains("message") && (*body)["message"].is_string())
+    message = QString::fromStdString((*body)["message"].get<std::string>());
+  CustomSnackBar::instance()->snackBarSuccess(message);
+  // The student's own course list reloads when its controller exists.
+  if (QObject* mine = Registry::find(QStringLiteral("MyCourseController")))
+    QMetaObject::invokeMethod(mine, "refresh", Qt::QueuedConnection);
+  co_return true;
+}
+
+QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString text, double rating) {
+  try {
+    const HttpAnswer answer = co_await RemoteServices::submitReview(courseId.toString(), text,
+                                                                    CatalogueRules::ratingText(rating));
+    const json body = json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+      std::cerr << "error : the review answer is not JSON" << std::endl;
+      co_return;
+    }
+    const QString message = body.contains("message") && body["message"].is_string()
+                                ? QString::fromStdString(body["message"].get<std::string>())
+                                : QString();
+    if (body.contains("success") && body["success"] == false) {
+      CustomSnackBar::instance()->snackBarError(message);
+      co_return;
+    }
+    emit reviewAccepted();
+    CustomSnackBar::instance()->snackBarSuccess(message);
+    [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
+    setReviewInput(QString());
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+}
+
+void HomeController::startSubmitReview(double rating) {
+  if (courseId().isNull() || !courseId().isValid()) return;
+  submitCourseReview(courseId(), reviewInput_, rating);
+}
+
+bool HomeController::rateCourse() {
+  setReviewInput(QString());
+  if (!LocalStore::instance().token()) {
+    CustomAlertBox::instance()->showLoginAlertDialog(translate("Login"), translate("You are not Logged In"), translate("Login"));
+    return false;
+  }
+  return true;
+}
+
+void HomeController::pressAction() {
+  using CatalogueRules::Action;
+  Navigation* nav = CatalogueNavigation::get();
+  switch (static_cast<Action>(actionKind())) {
+    case Action::None: break;
+    case Action::EnrollSignedOut:
+      nav->back();
+      nav->back();
+      nav->selectTab(1);  // the shell passes the index on to the session's changeTabIndex
+      break;
+    case Action::EnrollFree: {
+      if (!shownCourse_.id.is_number_integer()) break;
+      const qint64 id = shownCourse_.id.get<qint64>();
+      [](HomeController* self, qint64 courseId) -> QCoro::Task<void> {
+        try {
+          if (co_await self->buyNow(courseId)) {
+            co_await QCoro::sleepFor(std::chrono::seconds(5));
+            // The page closes; the shell stays on the tab it shows (its tab index is the visible tab here,
+            // so the learning tab is not selected behind the student's back).
+            CatalogueNavigation::get()->back();
+          }
+        } catch (const std::exception& e) {
+          std::cerr << "error : " << e.what() << std::endl;
+        }
+      }(this, id);
+      break;
+    }
+    case Action::ViewCart:
+      nav->back();
+      nav->selectTab(1);  // the shell passes the index on to the session's changeTabIndex
+      nav->back();
+      break;
+    case Action::EnrollPaid:
+      [](HomeController* self) -> QCoro::Task<void> {
+        try {
+          co_await self->addToCart();
+        } catch (const std::exception& e) {
+          std::cerr << "error : " << e.what() << std::endl;
+        }
+      }(this);
+      break;
+  }
+}
+
+void HomeController::openLesson(int chapter, int lesson) {
+  Q_UNUSED(chapter);
+  if (!shownCourse_.lessons || lesson < 0 || lesson >= static_cast<int>(shownCourse_.lessons->size())) return;
+  const Lesson& l = (*shownCourse_.lessons)[static_cast<std::size_t>(lesson)];
+  if (l.isLock == 1) {
+    CustomSnackBar::instance()->snackBarWarning(translate("This lesson is locked. Purchase this course to get full access"));
+    return;
+  }
+  const QString address = QString::fromStdString(l.videoUrl.value_or(""));
+  const QString title = QString::fromStdString(l.name.value_or(""));
+  switch (CatalogueRules::lessonOpen(l.host)) {
+    case CatalogueRules::LessonOpen::Video: {
+      QString watermark = currentUserField("email").toString();
+      if (watermark.isEmpty()) watermark = QStringLiteral("فيلورا");
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/LessonPlayerPlaceholder.qml")),
+                                   {{QStringLiteral("address"), address},
+                                    {QStringLiteral("lessonTitle"), title},
+                                    {QStringLiteral("watermark"), watermark},
+                                    {QStringLiteral("language"), QStringLiteral("ar")}});
+      break;
+    }
+    case CatalogueRules::LessonOpen::Pdf:
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/LessonPlayerPlaceholder.qml")),
+                                   {{QStringLiteral("address"), app_config::serverOrigin() + '/' + address},
+                                    {QStringLiteral("lessonTitle"), title}});
+      break;
+    case CatalogueRules::LessonOpen::None: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Filter drawer
+
+FilterPanel::FilterPanel(QObject* parent) : QObject(parent) {
+  if (auto* site = Registry::find<SiteController>())
+    connect(site, &SiteController::langChanged, this, &FilterPanel::hintsChanged);
+}
+
+QStringList FilterPanel::categoryNames() const {
+  QStringList names;
+  if (categories_)
+    for (const AllCategory& c : *categories_) names << QString::fromStdString(c.name.value_or(""));
+  return names;
+}
+
+namespace {
+QString translatedOr(const char* key, const char* fallback) {
+  auto* site = Registry::find<SiteController>();
+  if (site && site->lang().contains(QString::fromUtf8(key))) return site->lookup(QString::fromUtf8(key));
+  return QString::fromUtf8(fallback);
+}
+}  // namespace
+
+QString FilterPanel::categoryHint() const { return translatedOr("Select Category", "Select Catetory"); }
+QString FilterPanel::priceHint() const { return translatedOr("Price", "Select Price"); }
+
+void FilterPanel::setCategories(std::vector<AllCategory> categories) {
+  categories_ = std::move(categories);
+  emit categoriesChanged();
+}
+
+QCoro::Task<void> FilterPanel::readAll() {
+  QPointer<FilterPanel> self(this);
+  auto refused = [](const RemoteServices::PanelRead& read) {
+    if (!read.ok) CustomSnackBar::instance()->bottom(HomeController::translate("Error"), read.message, /*success=*/false);
+  };
+  try {
+    auto [status, list] = co_await RemoteServices::fetchCategories();
+    refused(status);
+    if (self) setCategories(list ? list->categories : std::vector<AllCategory>{});
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+  try {
+    refused(co_await RemoteServices::fetchLevels());
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+  try {
+    refused(co_await RemoteServices::fetchLanguagesForFilter());
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+}
+
+void FilterPanel::load() { readAll(); }
+
+void FilterPanel::chooseCategory(const QString& name) {
+  selectedCategory_ = name;
+  selectedCategoryId_ = QVariant();
+  if (categories_) {
+    for (const AllCategory& c : *categories_) {
+      if (QString::fromStdString(c.name.value_or("")) == name) {
+        selectedCategoryId_ = c.id ? QVariant::fromValue(*c.id) : QVariant();
+        break;
+      }
+    }
+  }
+  std::cerr << "User select category " << name.toStdString() << " == "
+            << (selectedCategoryId_.isNull() ? std::string("null") : selectedCategoryId_.toString().toStdString())
+            << std::endl;
+  emit selectionChanged();
+}
+
+void FilterPanel::choosePrice(const QString& label) {
+  selectedPrice_ = label;
+  emit selectionChanged();
+}
+
+void FilterPanel::apply() {
+  if (auto* home = Registry::find<HomeController>()) home->startFilter(selectedCategoryId_, selectedPrice_);
+}
+
+void FilterPanel::reset() {
+  if (auto* home = Registry::find<HomeController>()) home->resetCourseList();
+  load();
+}

@@ -1,0 +1,34 @@
+// The courses of one category, for the category screen; created with the screen and gone with it.
+#pragma once
+
+#include "HomeController.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+class CourseByCategoryIdNewController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool categoryBusy READ categoryBusy NOTIFY categoryBusyChanged)
+  Q_PROPERTY(CourseListModel* categoryCourses READ categoryCourses CONSTANT)
+ public:
+  explicit CourseByCategoryIdNewController(QObject* parent = nullptr);
+  bool categoryBusy() const { return categoryBusy_; }
+  CourseListModel* categoryCourses() { return &categoryCourses_; }
+
+  QCoro::Task<void> fetchCourses(qint64 categoryId);
+  Q_INVOKABLE void startFetch(int categoryId);
+
+  // The reason phrase of an HTTP status ("Not Found" for 404).
+  static QString reasonPhrase(int status);
+
+ signals:
+  void categoryBusyChanged();
+
+ private:
+  void setBusy(bool busy);
+  bool categoryBusy_ = true;
+  CourseListModel categoryCourses_;
+};

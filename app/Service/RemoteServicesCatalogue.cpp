@@ -1,0 +1,165 @@
+// The catalogue and cart endpoints.
+#include "RemoteServices.h"
+
+#include "Model/Cart/CartList.h"
+#include "Model/Course/CourseMain.h"
+#include "Model/Settings/Language.h"
+#include "NewControllerAndModels/Category.h"
+#include "NewControllerAndModels/Course.h"
+
+#include <iostream>
+
+namespace {
+
+std::vector<Course> readCourses(const nlohmann::json& body) {
+  return RemoteServices::read([&] { return coursesFromJson(RemoteServices::dataOf(body)); });
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
+  const HttpAnswer answer = co_await Http::get(path, HeaderGroup::WithoutToken);
+  if (answer.status != 200) co_return std::nullopt;
+  co_return readCourses(RemoteServices::decode(answer.body));
+}
+
+QString messageOf(const nlohmann::json& body) {
+  if (body.is_object()) {
+    auto it = body.find("message");
+    if (it != body.end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
+  }
+  return {};
+}
+
+// A filter panel read: 200 -> the decoded body; otherwise the server's message.
+QCoro::Task<std::pair<RemoteServices::PanelRead, nlohmann::json>> panelRead(QString path) {
+  const HttpAnswer answer = co_await Http::get(path, HeaderGroup::None);
+  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  if (answer.status != 200) co_return {RemoteServices::PanelRead{false, messageOf(body)}, nlohmann::json()};
+  if (body.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
+  co_return {RemoteServices::PanelRead{true, {}}, body};
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<std::vector<TopCategory>>> RemoteServices::fetchTopCat() {
+  const HttpAnswer answer = co_await Http::get(QStringLiteral("/top-categories"), HeaderGroup::WithoutToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = decode(answer.body);
+  co_return read([&] { return topCategoryFromArray(dataOf(body)); });
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchpopularCat() {
+  return courseList(QStringLiteral("/get-popular-courses"));
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchPopularClasses() {
+  return courseList(QStringLiteral("/get-popular-classes"));
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchallCourse() {
+  return courseList(QStringLiteral("/get-all-courses"));
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchAllClass() {
+  return courseList(QStringLiteral("/get-all-classes"));
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchAllQuizzes() {
+  try {
+    co_return co_await courseList(QStringLiteral("/get-all-quizzes"));
+  } catch (const std::exception& e) {
+    std::cerr << "error : " << e.what() << std::endl;
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::filterCourse(QString category, QString price) {
+  return courseList(QStringLiteral("/filter-course?category=") + Http::encode(category) +
+                    QStringLiteral("&level=0&language=0&price=") + Http::encode(price));
+}
+
+QCoro::Task<std::pair<RemoteServices::PanelRead, std::optional<CategoryList>>> RemoteServices::fetchCategories() {
+  auto [status, body] = co_await panelRead(QStringLiteral("/categories"));
+  if (!status.ok) co_return {status, std::nullopt};
+  co_return {status, read([&] { return CategoryList::fromJson(dataOf(body)); })};
+}
+
+QCoro::Task<RemoteServices::PanelRead> RemoteServices::fetchLevels() {
+  auto [status, body] = co_await panelRead(QStringLiteral("/levels"));
+  if (status.ok) read([&] { return LevelList::fromJson(dataOf(body)); });
+  co_return status;
+}
+
+QCoro::Task<RemoteServices::PanelRead> RemoteServices::fetchLanguagesForFilter() {
+  auto [status, body] = co_await panelRead(QStringLiteral("/languages"));
+  if (status.ok) read([&] { return LanguageList::fromJson(dataOf(body)); });
+  co_return status;
+}
+
+QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 id) {
+  const HttpAnswer answer =
+      co_await Http::get(QStringLiteral("/get-course-details/") + QString::number(id), HeaderGroup::WithoutToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = decode(answer.body);
+  co_return read([&] { return CourseMain::fromJson(dataOf(body)); });
+}
+
+QCoro::Task<std::optional<QString>> RemoteServices::addToCart(qint64 id) {
+  const HttpAnswer answer =
+      co_await Http::get(QStringLiteral("/add-to-cart/") + QString::number(id), HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  co_return body.is_discarded() ? QString() : messageOf(body);
+}
+
+QCoro::Task<std::optional<nlohmann::json>> RemoteServices::buyNow(qint64 id) {
+  const nlohmann::json request = {{"id", id}};
+  const HttpAnswer answer = co_await Http::postJson(QStringLiteral("/buy-now"), QByteArray::fromStdString(request.dump()),
+                                                    HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  co_return body.is_discarded() ? nlohmann::json::object() : body;
+}
+
+QCoro::Task<HttpAnswer> RemoteServices::submitReview(QString courseId, QString review, QString rating) {
+  return Http::postForm(QStringLiteral("/submit-review"),
+                        {{QStringLiteral("course_id"), courseId}, {QStringLiteral("review"), review},
+                         {QStringLiteral("rating"), rating}},
+                        HeaderGroup::Hand);
+}
+
+QCoro::Task<std::optional<std::vector<CartList>>> RemoteServices::getCartList() {
+  const HttpAnswer answer = co_await Http::get(QStringLiteral("/cart-list"), HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = decode(answer.body);
+  const nlohmann::json& data = dataOf(body);
+  std::vector<CartList> entries;
+  if (!data.is_array()) co_return entries;
+  for (const nlohmann::json& element : data) {
+    CartList entry = read([&] { return CartList::fromJson(element); });
+    if (entry.courseId) entry.course = co_await cartCourseDetails(*entry.courseId);
+    entries.push_back(std::move(entry));
+  }
+  co_return entries;
+}
+
+QCoro::Task<std::optional<CourseMain>> RemoteServices::cartCourseDetails(qint64 courseId) {
+  return getCourseDetails(courseId);
+}
+
+QCoro::Task<std::optional<nlohmann::json>> RemoteServices::couponApply(QString code, QString total) {
+  const nlohmann::json request = {{"code", code.toStdString()}, {"total", total.toStdString()}};
+  const HttpAnswer answer = co_await Http::postJson(QStringLiteral("/apply-coupon"),
+                                                    QByteArray::fromStdString(request.dump()), HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  co_return decode(answer.body);
+}
+
+QCoro::Task<std::optional<QString>> RemoteServices::remoteCartRemove(qint64 id) {
+  const HttpAnswer answer =
+      co_await Http::get(QStringLiteral("/remove-to-cart/") + QString::number(id), HeaderGroup::WithToken);
+  if (answer.status != 200) co_return std::nullopt;
+  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  const nlohmann::json message =
+      body.is_object() && body.contains("message") ? body["message"] : nlohmann::json();
+  co_return QString::fromStdString(message.dump());
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// A screen opened over the shell whose content arrives with a later part of the app: a title, a back
+// arrow and a short note.
+Page {
+    id: page
+    objectName: "placeholderPage"
+    property string heading: ""
+    background: Item {}
+    header: ToolBar {
+        Material.background: "transparent"
+        Material.elevation: 0
+        Row {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "placeholderBack"
+                Accessible.name: qsTr("Back")
+                contentItem: Glyph { name: "back"; width: 24; height: 24; color: page.Material.foreground }
+                onClicked: Navigation.back()
+            }
+            Label {
+                objectName: "placeholderTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.heading
+                font.pixelSize: 20
+                font.family: Assets.fontFamily
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+    Label {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: page.heading
+        color: "#8E99B7"
+        font.pixelSize: 16
+        font.family: Assets.fontFamily
+    }
+}

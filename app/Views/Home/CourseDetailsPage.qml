@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// One course of the catalogue: header, then the description, curriculum and reviews tabs.
+Page {
+    id: page
+    objectName: "courseDetailsPage"
+    readonly property var home: Registry.get("HomeController")
+    Component.onCompleted: if (home) home.useNavigation(Navigation)
+    readonly property bool dark: ThemeService.dark
+    readonly property bool collapsed: flick.contentY > 280 - 56
+    background: null
+
+    BusyIndicator {
+        objectName: "detailsBusy"
+        anchors.centerIn: parent
+        running: page.home ? page.home.detailBusy : false
+        visible: running
+    }
+
+    Flickable {
+        id: flick
+        objectName: "detailsFlick"
+        visible: !(page.home && page.home.detailBusy)
+        anchors.fill: parent
+        contentHeight: body.height + 90
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            width: flick.width
+            CourseDetailsFlexilbleSpaceBar {
+                width: parent.width
+            }
+            Item {
+                width: parent.width
+                height: tabs.height
+            }
+            Loader {
+                width: parent.width
+                sourceComponent: tabs.currentIndex === 0 ? descriptionTab : tabs.currentIndex === 1 ? curriculumTab : reviewsTab
+            }
+        }
+    }
+
+    // The tab set: stays under the collapsed header while the page scrolls.
+    TabBar {
+        id: tabs
+        objectName: "CourseDetailsTabController"
+        visible: flick.visible
+        width: parent.width
+        y: Math.max(280 - flick.contentY, page.collapsed ? 56 : 0)
+        z: 2
+        Material.background: AppStyles.primary(page.dark)
+        Material.accent: "white"
+        Repeater {
+            model: [qsTr("Description"), qsTr("Curriculum"), qsTr("Reviews")]
+            TabButton {
+                objectName: "detailsTab" + index
+                Accessible.name: "detailsTab" + index
+                text: modelData
+                Material.foreground: tabs.currentIndex === index ? "white" : "#BDBDBD"
+            }
+        }
+    }
+
+    // The collapsed header.
+    Rectangle {
+        objectName: "collapsedHeader"
+        visible: flick.visible
+        width: parent.width
+        height: 56
+        z: 3
+        color: AppStyles.primary(page.dark)
+        opacity: page.collapsed ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            spacing: 8
+            ToolButton {
+                anchors.verticalCenter: parent.verticalCenter
+                enabled: page.collapsed
+                contentItem: VectorIcon { name: "back"; color: "white" }
+                onClicked: Navigation.back()
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 72
+                text: page.home ? page.home.courseTitle : ""
+                color: "white"
+                font.pixelSize: 16
+                font.family: Assets.fontFamily
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Component { id: descriptionTab; DescriptionWidget { width: flick.width } }
+    Component { id: curriculumTab; CurriculumWidget { width: flick.width } }
+    Component { id: reviewsTab; ReviewWidget { width: flick.width; onSheetRequested: reviewSheet.open() } }
+
+    // The action button, docked at the bottom centre of the description tab.
+    Button {
+        id: action
+        readonly property int kind: page.home ? page.home.actionKind : 0
+        objectName: kind === 2 ? "enrollButton" : kind === 3 ? "viewCartButton" : "enrollCourseButton"
+        Accessible.name: objectName
+        visible: flick.visible && tabs.currentIndex === 0 && kind !== 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        z: 4
+        Material.background: AppStyles.primary(page.dark)
+        Material.foreground: "white"
+        icon.source: ""
+        background: Rectangle { radius: 22; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
+        leftPadding: 24
+        rightPadding: 24
+        contentItem: Row {
+            spacing: 8
+            CatalogueIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                color: "white"
+                name: action.kind === 2 ? "school" : "cart"
+            }
+            Text {
+                objectName: "actionLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                color: "white"
+                font.family: Assets.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+                text: action.kind === 3 ? qsTr("View On Cart")
+                    : action.kind === 2 ? qsTr("Enroll the Course")
+                    : qsTr("Enroll the Course") + (page.home.priceText !== "" ? " " + page.home.priceText : "")
+            }
+        }
+        onClicked: page.home.pressAction()
+    }
+
+    ReviewSheet {
+        id: reviewSheet
+    }
+}

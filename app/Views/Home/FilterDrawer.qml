@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Window
+import Vellora
+
+// The filter drawer: one category and one price class, asked from the server.
+Drawer {
+    id: drawer
+    objectName: "filterDrawer"
+    readonly property bool dark: ThemeService.dark
+    readonly property var site: Registry.get("SiteController")
+    width: parent ? parent.width * 0.9 : 360
+    height: parent ? parent.height : 640
+    edge: (site && site.layoutRtl) ? Qt.LeftEdge : Qt.RightEdge
+    background: Rectangle { color: drawer.dark ? "#1E1E1E" : "white" }
+
+    FilterPanel {
+        id: panel
+        Component.onCompleted: load()
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 18
+
+        Text {
+            objectName: "filterHeading"
+            text: qsTr("Filter Courses")
+            readonly property var style: CustomText.Texth1(drawer.dark)
+            font: style.font
+            color: style.color
+        }
+        Row {
+            spacing: 12
+            width: parent.width
+            Text {
+                width: 90
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Category")
+                color: AppStyles.text(drawer.dark)
+                font.family: Assets.fontFamily
+            }
+            ComboBox {
+                id: categoryBox
+                objectName: "filterCategory"
+                Accessible.name: "filterCategory"
+                width: parent.width - 102
+                enabled: panel.categoriesReady
+                model: panel.categoryNames
+                currentIndex: panel.categoryNames.indexOf(panel.selectedCategory)
+                displayText: currentIndex < 0 ? (panel.categoriesReady ? panel.categoryHint : "") : currentText
+                onActivated: function(index) { panel.chooseCategory(panel.categoryNames[index]) }
+            }
+        }
+        Row {
+            spacing: 12
+            width: parent.width
+            Text {
+                width: 90
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Price")
+                color: AppStyles.text(drawer.dark)
+                font.family: Assets.fontFamily
+            }
+            ComboBox {
+                id: priceBox
+                objectName: "filterPrice"
+                Accessible.name: "filterPrice"
+                width: parent.width - 102
+                model: panel.priceOptions
+                currentIndex: panel.priceOptions.indexOf(panel.selectedPrice)
+                displayText: currentIndex < 0 ? panel.priceHint : currentText
+                onActivated: function(index) { panel.choosePrice(panel.priceOptions[index]) }
+            }
+        }
+        Row {
+            spacing: 12
+            Button {
+                objectName: "filterReset"
+                background: Rectangle { radius: 8; color: "#D7598F"; opacity: parent.enabled ? 1 : 0.5 }
+                Accessible.name: "filterReset"
+                text: qsTr("Reset")
+                Material.background: "#D7598F"
+                Material.foreground: "white"
+                onClicked: {
+                    drawer.close();
+                    panel.reset();
+                }
+            }
+            Button {
+                objectName: "filterApply"
+                background: Rectangle { radius: 8; color: AppStyles.primary(drawer.dark); opacity: parent.enabled ? 1 : 0.5 }
+                Accessible.name: "filterApply"
+                text: qsTr("Apply")
+                Material.background: AppStyles.primary(drawer.dark)
+                Material.foreground: "white"
+                onClicked: {
+                    drawer.close();
+                    panel.apply();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,310 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// The home tab: top categories, featured courses and popular courses.
+Page {
+    id: page
+    objectName: "homePage"
+    readonly property var home: Registry.get("HomeController")
+    Component.onCompleted: if (home) home.useNavigation(Navigation)
+    readonly property bool dark: ThemeService.dark
+    readonly property bool busy: home ? home.listsBusy : false
+    background: null
+
+    function openAllCourses() {
+        Navigation.push(Qt.resolvedUrl("AllCourseView.qml"), {});
+    }
+    function refresh() {
+        if (home)
+            home.refresh();
+    }
+
+    Shortcut {
+        sequence: StandardKey.Refresh
+        onActivated: page.refresh()
+    }
+
+    header: AppHeaderBar {
+        showSearch: true
+        goToSearch: true
+        showFilter: true
+        onSearchScreenRequested: page.openAllCourses()
+        onMenuRequested: Navigation.openDrawer()
+    }
+
+    ListView {
+        id: list
+        objectName: "homeList"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        clip: true
+        spacing: 12
+        reuseItems: true
+        model: page.busy || !page.home ? null : page.home.popularCourses
+        // Pull down to refresh: the loads start and the indicator ends at once.
+        onDragEnded: if (contentY < originY - 80) page.refresh()
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Column {
+            width: list.width
+            spacing: 12
+            topPadding: 8
+            bottomPadding: 12
+
+            Text {
+                width: parent.width
+                text: qsTr("Top Categories")
+                readonly property var style: CustomText.Texth1(page.dark)
+                font: style.font
+                color: style.color
+            }
+            Item {
+                width: parent.width
+                height: 80
+                ListView {
+                    id: categoryStrip
+                    objectName: "categoryStrip"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 12
+                    clip: true
+                    visible: !page.busy && count > 0
+                    model: page.home ? page.home.topCategories : []
+                    delegate: Rectangle {
+                        objectName: "categoryTile" + index
+                        width: 140
+                        height: 80
+                        radius: 10
+                        color: modelData.color
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        Column {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 6
+                            Text {
+                                readonly property var style: CustomText.CatTitle()
+                                width: parent.width
+                                text: modelData.name
+                                font: style.font
+                                color: style.color
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                readonly property var style: CustomText.CatSubTitle()
+                                text: modelData.countText + " " + qsTr("Courses")
+                                font: style.font
+                                color: style.color
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                if (modelData.categoryId === undefined || modelData.categoryId === null)
+                                    console.error("error : the category id is not an integer");
+                                else
+                                    Navigation.push(Qt.resolvedUrl("CourseCategoryPage.qml"),
+                                                    { categoryId: modelData.categoryId, categoryName: modelData.name });
+                            }
+                        }
+                    }
+                }
+                Row {
+                    visible: page.busy
+                    spacing: 12
+                    Repeater {
+                        model: 4
+                        Shimmer { width: 140; height: 80; radius: 10 }
+                    }
+                }
+                Text {
+                    objectName: "noCategories"
+                    anchors.centerIn: parent
+                    visible: !page.busy && categoryStrip.count === 0
+                    text: "No categories available"
+                    color: "black"
+                    font.family: Assets.fontFamily
+                }
+            }
+            Item {
+                width: parent.width
+                height: featuredHeading.implicitHeight
+                Text {
+                    id: featuredHeading
+                    anchors.left: parent.left
+                    text: qsTr("Featured Courses")
+                    readonly property var style: CustomText.Texth1(page.dark)
+                    font: style.font
+                    color: style.color
+                }
+                SellAllText {
+                    objectName: "featuredSeeAll"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: page.openAllCourses()
+                }
+            }
+            Item {
+                width: parent.width
+                height: 200
+                LoadingSkeletonItem {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    visible: page.busy
+                }
+                ListView {
+                    id: featured
+                    objectName: "featuredStrip"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 18
+                    clip: true
+                    reuseItems: true
+                    visible: !page.busy && count > 0
+                    model: page.busy || !page.home ? null : page.home.popularCourses
+                    delegate: SingleItemCard {
+                        objectName: "featuredCard" + index
+                        showPrice: true
+                        image: model.image
+                        title: model.title
+                        instructor: model.instructor
+                        badgeFree: model.badgeFree
+                        badgeStruck: model.badgeStruck
+                        badgeText: model.badgeText
+                        onTapped: page.home.startOpenCourse(model.courseId)
+                    }
+                }
+                Text {
+                    objectName: "noFeatured"
+                    anchors.centerIn: parent
+                    visible: !page.busy && featured.count === 0
+                    text: "No course available"
+                    color: "black"
+                    font.family: Assets.fontFamily
+                }
+            }
+            Item {
+                width: parent.width
+                height: popularHeading.implicitHeight
+                Text {
+                    id: popularHeading
+                    anchors.left: parent.left
+                    text: qsTr("Popular Courses")
+                    readonly property var style: CustomText.Texth1(page.dark)
+                    font: style.font
+                    color: style.color
+                }
+                SellAllText {
+                    objectName: "popularSeeAll"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: page.openAllCourses()
+                }
+            }
+            Column {
+                visible: page.busy
+                spacing: 12
+                Repeater {
+                    model: 4
+                    Row {
+                        spacing: 12
+                        Shimmer { width: 88; height: 78 }
+                        Column {
+                            spacing: 10
+                            topPadding: 12
+                            Shimmer { width: 160; height: 12 }
+                            Shimmer { width: 100; height: 12 }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "noPopular"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !page.busy && list.count === 0
+                text: "No course available"
+                color: "black"
+                font.family: Assets.fontFamily
+            }
+        }
+
+        delegate: Item {
+            id: row
+            objectName: "popularRow" + index
+            width: list.width
+            height: 78
+            Accessible.role: Accessible.Button
+            Accessible.name: model.title
+            Image {
+                id: rowPicture
+                anchors.left: parent.left
+                width: 88
+                height: 78
+                source: model.image
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                sourceSize.width: 176
+                visible: status === Image.Ready
+            }
+            Image {
+                anchors.left: parent.left
+                width: 88
+                height: 78
+                visible: rowPicture.status === Image.Error || rowPicture.source == ""
+                source: Assets.url("images/fcimg.png")
+                fillMode: Image.PreserveAspectFit
+                sourceSize.width: 176
+            }
+            BusyIndicator {
+                anchors.centerIn: rowPicture
+                width: 36
+                height: 36
+                running: rowPicture.status === Image.Loading
+                visible: running
+            }
+            Column {
+                anchors.left: rowPicture.right
+                anchors.leftMargin: 12
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    readonly property var style: CustomText.courseTitle(page.dark)
+                    horizontalAlignment: Text.AlignLeft
+                    width: parent.width
+                    text: model.title
+                    font: style.font
+                    color: style.color
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Text {
+                    width: parent.width
+                    text: model.instructor
+                    horizontalAlignment: Text.AlignLeft
+                    color: "grey"
+                    font.pixelSize: 12
+                    font.family: Assets.fontFamily
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: page.home.startOpenCourse(model.courseId)
+            }
+        }
+
+        footer: Item {
+            width: list.width
+            height: 80
+        }
+    }
+}

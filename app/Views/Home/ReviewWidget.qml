@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// The reviews tab: "Rate the course" and the course's reviews.
+Column {
+    id: tab
+    objectName: "reviewWidget"
+    readonly property var home: Registry.get("HomeController")
+    readonly property bool dark: ThemeService.dark
+    signal sheetRequested()
+    spacing: 10
+    padding: 16
+
+    ItemDelegate {
+        objectName: "rateCourse"
+        Accessible.name: "rateCourse"
+        width: tab.width - 32
+        contentItem: Row {
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Rate the course")
+                readonly property var style: CustomText.Texth1(tab.dark)
+                font: style.font
+                color: style.color
+            }
+            CatalogueIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "plus"
+                width: 20
+                height: 20
+                color: AppStyles.primary(tab.dark)
+            }
+        }
+        onClicked: if (tab.home.rateCourse()) tab.sheetRequested()
+    }
+
+    Text {
+        objectName: "noReviews"
+        width: tab.width - 32
+        horizontalAlignment: Text.AlignLeft
+        visible: tab.home ? (tab.home.reviewsListed && tab.home.reviews.length === 0) : false
+        text: qsTr("No Review Found")
+        color: AppStyles.text(tab.dark)
+        font.family: Assets.fontFamily
+    }
+
+    Repeater {
+        model: tab.home ? tab.home.reviews : []
+        Row {
+            objectName: "review" + index
+            spacing: 12
+            width: tab.width - 32
+            Rectangle {
+                width: 40
+                height: 40
+                radius: 20
+                clip: true
+                color: Qt.rgba(0, 0, 0, 0.12)
+                Image {
+                    anchors.fill: parent
+                    source: modelData.userImage
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    sourceSize.width: 80
+                }
+            }
+            Column {
+                spacing: 4
+                width: parent.width - 52
+                Text {
+                    text: modelData.userName
+                    font.bold: true
+                    color: AppStyles.text(tab.dark)
+                    font.family: Assets.fontFamily
+                }
+                StarCounter { rating: modelData.star; color: "#FFCF23" }
+                Text {
+                    objectName: "reviewComment"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: modelData.comment
+                    wrapMode: Text.Wrap
+                    color: AppStyles.text(tab.dark)
+                    font.family: Assets.fontFamily
+                }
+            }
+        }
+    }
+}

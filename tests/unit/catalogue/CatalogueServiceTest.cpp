@@ -1,0 +1,469 @@
+// The catalogue and cart controllers' operations against a recording server on real sockets: what goes out
+// on the wire and what each answer branch does to the controllers' state.
+#include "RecordingServer.h"
+
+#include "AppConfig.h"
+#include "CartController.h"
+#include "CourseByCategoryIdNewController.h"
+#include "CustomSnackBar.h"
+#include "DashboardController.h"
+#include "Http.h"
+#include "HomeController.h"
+#include "LocalStore.h"
+#include "Registry.h"
+#include "SiteController.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+const char* kDetails5 = R"({"success":true,"message":"","data":{"id":5,"title":"Qt Basics","price":100,
+  "discount_price":80,"image":"http://x/p.png","reveiw":4.5,"instructors":{"id":9,"name":"Sara"},
+  "enrolls":[{"id":1,"user_id":"7","created_at":"2024-01-01 10:00:00","updated_at":"2024-01-01 10:00:00"}],
+  "reviews":[{"id":1,"star":4.5,"comment":"Good","created_at":"2024-01-01T10:00:00Z","userName":"Ali"}],
+  "chapters":[{"id":1,"name":"Start"}],
+  "lessons":[{"id":1,"chapter_id":"1","name":"A","duration":30,"is_lock":0,"is_quiz":0,"host":"Youtube"},
+             {"id":2,"chapter_id":1,"name":"B","duration":"45","is_lock":1,"is_quiz":0,"host":"PDF"}]}})";
+
+std::string courses(int n, const std::string& prefix = "Course") {
+  std::string out = R"({"success":true,"message":"","data":[)";
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) out += ",";
+    out += R"({"id":)" + std::to_string(i) + R"(,"title":")" + prefix + " " + std::to_string(i) +
+           R"(","price":100,"discount_price":0,"assigned_instructor":"Sara"})";
+  }
+  return out + "]}";
+}
+
+// Whether the task ends with an unreadable answer (waited for inside a coroutine that catches it).
+template <class T>
+bool endsUnreadable(QCoro::Task<T> task) {
+  return QCoro::waitFor([](QCoro::Task<T> t) -> QCoro::Task<bool> {
+    try {
+      co_await std::move(t);
+    } catch (const UnreadableAnswer&) {
+      co_return true;
+    }
+    co_return false;
+  }(std::move(task)));
+}
+
+class CatalogueTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Registry::resetForTests();
+    Deployment d;
+    d.serverOrigin = QString::fromStdString(server.origin());
+    d.apiKey = "TESTKEYABC";
+    Deployment::setCurrent(d);
+    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
+    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
+    Registry::lazyPut<CartController>([] { return new CartController; }, true);
+    Registry::lazyPut<HomeController>([] { return new HomeController; }, true);
+    CustomSnackBar::instance()->dismiss();
+  }
+  // Operations started without waiting finish before the controllers go.
+  void TearDown() override {
+    QTest::qWaitFor([&] { return !home().detailBusy() && !home().listsBusy() && !cart().cartLoading(); }, 5000);
+    QTest::qWait(50);
+  }
+  HomeController& home() { return *Registry::find<HomeController>(); }
+  CartController& cart() { return *Registry::find<CartController>(); }
+  std::vector<RecordedRequest> requestsTo(const std::string& path) {
+    std::vector<RecordedRequest> out;
+    for (const auto& r : server.requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+  void signIn(const QString& token = "tok-abc-123") { LocalStore::instance().setToken(token); }
+  RecordingServer server;
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(CatalogueTest, HomeListsReplaceOnlyWhenAListArrives) {
+  server.answer("/api/get-popular-courses", 200, courses(2));
+  QCoro::waitFor(home().fetchPopularCourse());
+  EXPECT_EQ(home().popularCourses()->count(), 2);
+  EXPECT_FALSE(home().listsBusy());
+  const auto sent = requestsTo("/api/get-popular-courses");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer null");
+  EXPECT_EQ(sent[0].header("ApiKey"), "TESTKEYABC");
+
+  server.answer("/api/get-popular-courses", 500, courses(5));
+  QCoro::waitFor(home().fetchPopularCourse());
+  EXPECT_EQ(home().popularCourses()->count(), 2) << "a refused answer keeps the list";
+
+  server.answer("/api/get-popular-courses", 200, R"({"success":true,"data":[{"id":1,"price":"100"}]})");
+  EXPECT_TRUE(endsUnreadable(home().fetchPopularCourse()));
+  EXPECT_FALSE(home().listsBusy());
+  EXPECT_EQ(home().popularCourses()->count(), 2);
+
+  server.answer("/api/get-popular-courses", 200, R"({"success":true,"data":[]})");
+  QCoro::waitFor(home().fetchPopularCourse());
+  EXPECT_EQ(home().popularCourses()->count(), 0) << "an empty list is a list";
+
+  server.answer("/api/top-categories", 200,
+                R"({"data":[{"id":1,"name":"A","course_count":3},{"id":2,"name":"B","course_count":0},
+                    {"id":3,"name":"C","course_count":0.0},{"id":4,"name":"D","course_count":"0"},
+                    {"id":5,"name":"E","course_count":2},{"id":6,"name":null,"course_count":1}]})");
+  QCoro::waitFor(home().fetchTopCat());
+  const QVariantList tiles = home().topCategoriesForQml();
+  ASSERT_EQ(tiles.size(), 4);
+  EXPECT_EQ(tiles[1].toMap()["countText"].toString(), "0");
+  EXPECT_EQ(tiles[2].toMap()["countText"].toString() + " " + tiles[2].toMap()["name"].toString(), "2 E");
+  EXPECT_EQ(tiles[3].toMap()["name"].toString(), "");
+  EXPECT_EQ(tiles[2].toMap()["color"].value<QColor>().rgba(), 0xFFD764FFu);
+}
+
+TEST_F(CatalogueTest, QuizListErrorsAreCaughtAndLogged) {
+  server.answer("/api/get-all-quizzes", 200, courses(3));
+  QCoro::waitFor(home().fetchAllQuizzes());
+  EXPECT_EQ(home().quizList().size(), 3u);
+  server.answer("/api/get-all-quizzes", 200, "not json");
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(QCoro::waitFor(home().fetchAllQuizzes()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
+  EXPECT_EQ(home().quizList().size(), 3u);
+}
+
+TEST_F(CatalogueTest, FilterQueryHeadingAndReset) {
+  server.answer("/api/filter-course", 200, courses(3, "Free"));
+  QCoro::waitFor(home().filterCourse(QVariant(0), ""));
+  auto sent = requestsTo("/api/filter-course");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].query, "category=0&language=0&level=0&price=&");
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer null");
+  EXPECT_TRUE(home().filterOn());
+  EXPECT_EQ(home().listHeading(), "3 Course found");
+  EXPECT_EQ(home().courseList()->count(), 3);
+
+  QCoro::waitFor(home().filterCourse(QVariant(), "Free"));
+  sent = requestsTo("/api/filter-course");
+  EXPECT_EQ(sent.back().query, "category=null&language=0&level=0&price=Free&");
+
+  server.answer("/api/filter-course", 404, "{}");
+  home().setListHeading("kept");
+  QCoro::waitFor(home().filterCourse(QVariant(qint64(4)), "Paid"));
+  EXPECT_EQ(home().courseList()->count(), 0) << "a refused filter leaves the list empty";
+  EXPECT_EQ(home().listHeading(), "kept");
+
+  server.answer("/api/get-all-courses", 200, courses(6));
+  home().resetCourseList();
+  EXPECT_FALSE(home().filterOn());
+  EXPECT_EQ(home().listHeading(), "All Courses");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return home().courseList()->count() == 6; }, 5000));
+}
+
+TEST_F(CatalogueTest, SearchNarrowsTheListOrShowsItAll) {
+  CourseListModel source;
+  source.setCourses(coursesFromJson(nlohmann::json::parse(R"([
+    {"id":1,"title":"Qt Basics","assigned_instructor":"Sara Ali"},
+    {"id":2,"title":"Python","assigned_instructor":"Omar"},
+    {"id":3,"title":"Advanced Qt","assigned_instructor":"Lina"}])")));
+  CourseSearch search;
+  QSignalSpy shownChanged(&search, &CourseSearch::shownChanged);
+  search.setSource(&source);
+  EXPECT_EQ(search.shown(), &source);
+  EXPECT_GE(shownChanged.count(), 1) << "a new source is a new list to show";
+  search.setText("qt");
+  ASSERT_EQ(search.shown()->count(), 2);
+  EXPECT_EQ(search.shown()->courses()[1].id, 3);
+  search.setText("sara");
+  ASSERT_EQ(search.shown()->count(), 1);
+  EXPECT_EQ(search.shown()->courses()[0].id, 1);
+  search.setText("nothing matches");
+  EXPECT_EQ(search.shown(), &source) << "no match shows every course";
+  search.setText("");
+  EXPECT_EQ(search.shown(), &source);
+}
+
+TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {
+  signIn();
+  server.answer("/api/user", 200, R"({"success":true,"data":{"id":7,"name":"Student","email":"s@x"}})");
+  QCoro::waitFor(Registry::find<DashboardController>()->getProfileData());
+  server.answer("/api/get-course-details/5", 200, kDetails5);
+  server.answer("/api/cart-list", 200, R"({"data":[{"id":11,"course_id":5,"tracking":"T1","price":80}]})");
+  home().setSelectedCourseId(5);
+  auto shown = QCoro::waitFor(home().getCourseDetails());
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(home().inCart());
+  EXPECT_TRUE(home().owned());
+  EXPECT_FALSE(home().detailBusy());
+  EXPECT_EQ(home().courseTitle(), "Qt Basics");
+  EXPECT_EQ(home().courseRatingText(), "(4.5) based on 1 review");
+  const QVariantList chapters = home().chapters();
+  ASSERT_EQ(chapters.size(), 1);
+  EXPECT_EQ(chapters[0].toMap()["total"].toString(), "01:15");
+  EXPECT_EQ(chapters[0].toMap()["lessons"].toList().size(), 2);
+  EXPECT_EQ(requestsTo("/api/get-course-details/5")[0].header("Authorization"), "Bearer null");
+  EXPECT_EQ(requestsTo("/api/cart-list")[0].header("Authorization"), "Bearer tok-abc-123");
+
+  // Someone else's enrolment: not owned. A course with no enrolment list keeps the flag.
+  server.answer("/api/user", 200, R"({"success":true,"data":{"id":8,"name":"Other","email":"o@x"}})");
+  QCoro::waitFor(Registry::find<DashboardController>()->getProfileData());
+  QCoro::waitFor(home().getCourseDetails());
+  EXPECT_FALSE(home().owned());
+
+  // Not found: an empty course, the price missing (not free).
+  server.answer("/api/get-course-details/5", 404, "{}");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  QCoro::waitFor(home().getCourseDetails());
+  EXPECT_EQ(home().courseTitle(), "");
+  EXPECT_EQ(home().courseAbout(), "NA");
+  EXPECT_FALSE(home().inCart());
+  EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::EnrollPaid));
+
+  // Unreadable: logged, the previous course stays.
+  server.answer("/api/get-course-details/5", 200, kDetails5);
+  QCoro::waitFor(home().getCourseDetails());
+  server.answer("/api/get-course-details/5", 200, R"({"data":{"id":5,"lessons":[{"is_lock":1.0,"is_quiz":0}]}})");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(QCoro::waitFor(home().getCourseDetails()).has_value());
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
+  EXPECT_EQ(home().courseTitle(), "Qt Basics");
+  EXPECT_FALSE(home().detailBusy());
+}
+
+TEST_F(CatalogueTest, AddToCartReloadsAndTurnsTheButton) {
+  signIn();
+  server.answer("/api/get-course-details/5", 200, kDetails5);
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  home().setSelectedCourseId(5);
+  QCoro::waitFor(home().getCourseDetails());
+  EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::EnrollPaid));
+  EXPECT_EQ(home().priceText(), "80 ");
+
+  server.answer("/api/add-to-cart/5", 500, R"({"message":"no"})");
+  EXPECT_EQ(QCoro::waitFor(home().addToCart()), "failed");
+  server.clear();
+  server.answer("/api/add-to-cart/5", 200, R"({"success":true,"message":"Added to cart"})");
+  server.answer("/api/cart-list", 200, R"({"data":[{"id":11,"course_id":5,"tracking":"T1","price":80}]})");
+  EXPECT_EQ(QCoro::waitFor(home().addToCart()), "Added to cart");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return home().inCart() && !home().detailBusy(); }, 5000));
+  EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::ViewCart));
+  EXPECT_EQ(requestsTo("/api/add-to-cart/5")[0].header("Authorization"), "Bearer tok-abc-123");
+  EXPECT_FALSE(CustomSnackBar::instance()->visible()) << "no message on a successful add";
+}
+
+TEST_F(CatalogueTest, FreeEnrolment) {
+  signIn();
+  server.answer("/api/buy-now", 200, R"({"success":true,"message":"ENROLLED SUCCESSFULLY"})");
+  EXPECT_TRUE(QCoro::waitFor(home().buyNow(2)));
+  const auto sent = requestsTo("/api/buy-now");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(nlohmann::json::parse(sent[0].body), nlohmann::json({{"id", 2}}));
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-abc-123");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Enrolled successfully");
+
+  CustomSnackBar::instance()->dismiss();
+  server.answer("/api/buy-now", 403, R"({"success":false,"message":"no"})");
+  EXPECT_FALSE(QCoro::waitFor(home().buyNow(2)));
+  EXPECT_FALSE(CustomSnackBar::instance()->visible());
+}
+
+TEST_F(CatalogueTest, ReviewFormAndItsAnswers) {
+  signIn();
+  server.answer("/api/get-course-details/5", 200, kDetails5);
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  QSignalSpy accepted(&home(), &HomeController::reviewAccepted);
+  home().setReviewInput("Great course");
+  server.answer("/api/submit-review", 500, R"({"success":true,"message":"Thanks"})");
+  QCoro::waitFor(home().submitCourseReview(QVariant(5), home().reviewInput(), 4.5));
+  const auto sent = requestsTo("/api/submit-review");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fields.at("course_id"), "5");
+  EXPECT_EQ(sent[0].fields.at("review"), "Great course");
+  EXPECT_EQ(sent[0].fields.at("rating"), "4.5");
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-abc-123");
+  EXPECT_EQ(accepted.count(), 1) << "success true counts whatever the status";
+  EXPECT_EQ(home().reviewInput(), "");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Thanks");
+
+  home().setReviewInput("again");
+  server.answer("/api/submit-review", 200, R"({"success":false,"message":"ALREADY REVIEWED"})");
+  QCoro::waitFor(home().submitCourseReview(QVariant(5), "again", 5));
+  EXPECT_EQ(requestsTo("/api/submit-review").back().fields.at("rating"), "5.0");
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(home().reviewInput(), "again") << "the sheet keeps the text";
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Already reviewed");
+}
+
+TEST_F(CatalogueTest, CartLoadFetchesEachCourseInTurn) {
+  signIn();
+  server.answer("/api/cart-list", 200,
+                R"({"data":[{"id":21,"course_id":5,"tracking":"TRK","price":100},
+                            {"id":22,"course_id":6,"tracking":"TRK","price":"50.5"},
+                            {"id":23,"course_id":null,"tracking":null,"price":"abc"}]})");
+  server.answer("/api/get-course-details/5", 200, kDetails5);
+  server.answer("/api/get-course-details/6", 404, "{}");
+  auto list = QCoro::waitFor(cart().getCartList());
+  ASSERT_TRUE(list.has_value());
+  ASSERT_EQ(cart().count(), 3);
+  EXPECT_EQ(cart().cartTracking(), "TRK");
+  EXPECT_DOUBLE_EQ(cart().totalPrice(), 150.5);
+  EXPECT_EQ(cart().totalText(), "150.5 دج");
+  const QVariantList items = cart().cartItemsForQml();
+  EXPECT_EQ(items[0].toMap()["title"].toString(), "Qt Basics");
+  EXPECT_EQ(items[0].toMap()["instructor"].toString(), "Sara");
+  EXPECT_EQ(items[1].toMap()["title"].toString(), "") << "no course record, no title";
+  std::vector<std::string> order;
+  for (const auto& r : server.requests()) order.push_back(r.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/api/cart-list", "/api/get-course-details/5", "/api/get-course-details/6"}));
+  EXPECT_EQ(server.requests()[1].header("Authorization"), "Bearer null");
+
+  server.answer("/api/cart-list", 200, R"({"data":{"not":"a list"}})");
+  QCoro::waitFor(cart().getCartList());
+  EXPECT_EQ(cart().count(), 0);
+  EXPECT_EQ(cart().cartTracking(), "TRK") << "an empty cart leaves the tracking";
+  server.answer("/api/cart-list", 500, "{}");
+  EXPECT_FALSE(QCoro::waitFor(cart().getCartList()).has_value());
+  EXPECT_FALSE(cart().cartLoading());
+}
+
+TEST_F(CatalogueTest, CouponBranches) {
+  signIn();
+  server.answer("/api/cart-list", 200, R"({"data":[{"id":21,"course_id":null,"tracking":"T","price":2500}]})");
+  QCoro::waitFor(cart().getCartList());
+  server.answer("/api/apply-coupon", 200, R"({"success":true,"message":"Coupon applied","total":"1,250.00"})");
+  ASSERT_TRUE(QCoro::waitFor(cart().applyCoupon("HALF50", cart().totalPrice())).has_value());
+  EXPECT_EQ(nlohmann::json::parse(requestsTo("/api/apply-coupon")[0].body),
+            nlohmann::json({{"code", "HALF50"}, {"total", "2500.0"}}));
+  EXPECT_TRUE(cart().couponApplied());
+  EXPECT_DOUBLE_EQ(cart().totalPrice(), 1250.0);
+  EXPECT_EQ(cart().couponMessage(), "Coupon applied");
+
+  cart().removeCoupon();
+  EXPECT_FALSE(cart().couponApplied());
+  EXPECT_DOUBLE_EQ(cart().totalPrice(), 2500.0);
+
+  server.answer("/api/apply-coupon", 200, R"({"success":false,"message":"Invalid coupon code"})");
+  EXPECT_FALSE(QCoro::waitFor(cart().applyCoupon("NOPE", cart().totalPrice())).has_value());
+  EXPECT_FALSE(cart().couponApplied());
+  EXPECT_EQ(cart().couponMessage(), "Invalid coupon code");
+  EXPECT_EQ(CustomSnackBar::instance()->title(), "Invalid coupon code");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "");
+  EXPECT_EQ(CustomSnackBar::instance()->position(), CustomSnackBar::Bottom);
+  EXPECT_DOUBLE_EQ(cart().totalPrice(), 2500.0);
+
+  CustomSnackBar::instance()->dismiss();
+  server.answer("/api/apply-coupon", 500, R"({"success":false,"message":"x"})");
+  QCoro::waitFor(cart().applyCoupon("X", cart().totalPrice()));
+  EXPECT_EQ(cart().couponMessage(), "Invalid coupon code") << "a refused request changes nothing";
+  EXPECT_FALSE(CustomSnackBar::instance()->visible());
+}
+
+TEST_F(CatalogueTest, RemovingAnEntryDropsTheCoupon) {
+  signIn();
+  server.answer("/api/cart-list", 200,
+                R"({"data":[{"id":21,"course_id":null,"price":100},{"id":22,"course_id":null,"price":50}]})");
+  QCoro::waitFor(cart().getCartList());
+  server.answer("/api/apply-coupon", 200, R"({"success":true,"message":"ok","total":"75"})");
+  QCoro::waitFor(cart().applyCoupon("HALF50", cart().totalPrice()));
+  ASSERT_TRUE(cart().couponApplied());
+
+  server.answer("/api/remove-to-cart/21", 200, R"({"success":true,"message":"Removed"})");
+  server.answer("/api/cart-list", 200, R"({"data":[{"id":22,"course_id":null,"price":50}]})");
+  cart().removeEntry(21);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !cart().cartLoading() && cart().count() == 1; }, 5000));
+  EXPECT_FALSE(cart().couponApplied());
+  EXPECT_DOUBLE_EQ(cart().totalPrice(), 50.0);
+  EXPECT_EQ(requestsTo("/api/remove-to-cart/21")[0].header("Authorization"), "Bearer tok-abc-123");
+
+  server.answer("/api/remove-to-cart/21", 200, R"({"success":true,"message":"Removed"})");
+  EXPECT_EQ(QCoro::waitFor(cart().removeToCart(21)).value_or(""), "\"Removed\"");
+  server.answer("/api/remove-to-cart/22", 404, "{}");
+  EXPECT_FALSE(QCoro::waitFor(cart().removeToCart(22)).has_value());
+  EXPECT_FALSE(cart().cartLoading());
+}
+
+TEST_F(CatalogueTest, CategoryScreenLoadsAndReportsFailures) {
+  CourseByCategoryIdNewController category;
+  EXPECT_TRUE(category.categoryBusy());
+  server.answer("/api/get-all-courses", 200, courses(4));
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(category.fetchCourses(3));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Fetching Courses from: " + server.origin() + "/api/get-all-courses?category=3\n"), std::string::npos);
+  EXPECT_NE(log.find("Response Status Code: 200\n"), std::string::npos);
+  EXPECT_NE(log.find("Response Body: {"), std::string::npos);
+  EXPECT_EQ(category.categoryCourses()->count(), 4);
+  EXPECT_FALSE(category.categoryBusy());
+  const auto sent = requestsTo("/api/get-all-courses");
+  EXPECT_EQ(sent[0].query, "category=3&");
+  EXPECT_FALSE(sent[0].hasHeader("Authorization"));
+  EXPECT_FALSE(sent[0].hasHeader("ApiKey"));
+
+  struct Case {
+    int status;
+    std::string body, title, message, logLine;
+  };
+  const Case cases[] = {
+      {200, R"({"success":false})", "Error", "Unknown error occurred", "API Error: "},
+      {200, R"({"success":false,"message":"No such category"})", "Error", "No such category", "API Error: No such category"},
+      {404, R"({"x":1})", "Error", "Failed to load courses: Not Found", "Failed to load courses. Response: {\"x\":1}"},
+      {200, R"({"data":[]})", "Error", "Something went wrong", "Exception: "},
+      {200, "garbage", "Error", "Something went wrong", "Exception: "},
+  };
+  for (const Case& c : cases) {
+    CustomSnackBar::instance()->dismiss();
+    server.answer("/api/get-all-courses", c.status, c.body);
+    testing::internal::CaptureStderr();
+    QCoro::waitFor(category.fetchCourses(9));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << c.body << "\n" << log;
+    EXPECT_EQ(CustomSnackBar::instance()->title().toStdString(), c.title) << c.body;
+    EXPECT_EQ(CustomSnackBar::instance()->message().toStdString(), c.message) << c.body;
+    EXPECT_EQ(category.categoryCourses()->count(), 4) << "a failed load keeps the earlier courses";
+    EXPECT_FALSE(category.categoryBusy());
+  }
+}
+
+TEST_F(CatalogueTest, FilterPanelReadsAndChoices) {
+  server.answer("/api/categories", 200, R"({"data":[{"id":1,"name":"Design"},{"id":2,"name":null},{"id":3,"name":"Design"}]})");
+  server.answer("/api/levels", 200, R"({"data":[{"id":1,"title":"Beginner"}]})");
+  server.answer("/api/languages", 500, R"({"success":false,"message":"Languages are off"})");
+  FilterPanel panel;
+  EXPECT_FALSE(panel.categoriesReady());
+  panel.load();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/languages").size() == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return CustomSnackBar::instance()->visible(); }, 5000));
+  EXPECT_EQ(panel.categoryNames(), (QStringList{"Design", "", "Design"}));
+  EXPECT_EQ(CustomSnackBar::instance()->title(), "Error");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Languages are off");
+  EXPECT_FALSE(requestsTo("/api/categories")[0].hasHeader("ApiKey"));
+  EXPECT_EQ(panel.categoryHint(), "Select Catetory") << "no table entry: the fixed hint";
+  EXPECT_EQ(panel.priceHint(), "Select Price");
+
+  testing::internal::CaptureStderr();
+  panel.chooseCategory("Design");
+  panel.chooseCategory("Music");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "User select category Design == 1\nUser select category Music == null\n");
+  EXPECT_TRUE(panel.selectedCategoryId().isNull());
+  panel.choosePrice("Free");
+
+  server.answer("/api/filter-course", 200, courses(1));
+  panel.chooseCategory("Design");
+  testing::internal::CaptureStderr();
+  panel.apply();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/filter-course").size() == 1; }, 5000));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(requestsTo("/api/filter-course")[0].query, "category=1&language=0&level=0&price=Free&");
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

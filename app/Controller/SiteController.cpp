@@ -62,7 +62,14 @@ QVariantList SiteController::languagesForQml() const {
 
 QCoro::Task<void> SiteController::getLanguage() {
   if (auto* s = session()) s->setBusy(true);
-  const HttpAnswer answer = co_await Http::get("/get-lang?code=ar", HeaderGroup::WithToken);
+  HttpAnswer answer;
+  try {
+    answer = co_await Http::get("/get-lang?code=ar", HeaderGroup::WithToken);
+  } catch (...) {
+    // A failed load must not leave the shell's spinner up for ever.
+    if (auto* s = session()) s->setBusy(false);
+    throw;
+  }
   if (answer.status != 200) {
     if (auto* s = session()) s->setBusy(false);
     setCurrentCode({});
@@ -94,8 +101,13 @@ QCoro::Task<std::optional<LanguageList>> SiteController::getAllLanugages() {
 QCoro::Task<void> SiteController::setLanguage(QString code) {
   if (auto* s = session()) s->setBusy(true);
   const nlohmann::ordered_json body = {{"lang", code.toStdString()}};
-  const HttpAnswer answer =
-      co_await Http::postJson("/set-lang", QByteArray::fromStdString(body.dump()), HeaderGroup::WithToken);
+  HttpAnswer answer;
+  try {
+    answer = co_await Http::postJson("/set-lang", QByteArray::fromStdString(body.dump()), HeaderGroup::WithToken);
+  } catch (...) {
+    if (auto* s = session()) s->setBusy(false);
+    throw;
+  }
   if (answer.status != 200) {
     if (auto* s = session()) s->setBusy(false);
     setCurrentCode({});

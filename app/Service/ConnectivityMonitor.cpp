@@ -3,7 +3,6 @@
 #include "AppConfig.h"
 #include "Http.h"
 
-#include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQmlEngine>
@@ -24,18 +23,6 @@ void ConnectivityMonitor::setOnline(bool online) {
 }
 
 void ConnectivityMonitor::start(int probeIntervalMs) {
-  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-    QNetworkInformation* info = QNetworkInformation::instance();
-    if (info && info->reachability() != QNetworkInformation::Reachability::Unknown) {
-      auto apply = [this, info] {
-        setOnline(info->reachability() == QNetworkInformation::Reachability::Online ||
-                  info->reachability() == QNetworkInformation::Reachability::Site);
-      };
-      connect(info, &QNetworkInformation::reachabilityChanged, this, apply);
-      apply();
-      return;
-    }
-  }
   timer_.setInterval(probeIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &ConnectivityMonitor::probe, Qt::UniqueConnection);
   timer_.start();

@@ -1,6 +1,6 @@
-// Whether the LMS server can be reached. Where the platform reports reachability (QNetworkInformation with
-// a working back end) that is used; otherwise a light probe of the server origin every few seconds: any
-// HTTP answer means connected, a network failure means not.
+// Whether the LMS server can be reached: a light probe of the server origin every few seconds; any HTTP
+// answer means connected, a network failure means not. (The platform's own network information only says
+// whether some network is up, not whether the server answers, and needs NetworkManager on Linux.)
 #pragma once
 
 #include <QObject>
@@ -20,7 +20,7 @@ class ConnectivityMonitor : public QObject {
   static ConnectivityMonitor* create(QQmlEngine*, QJSEngine*) { return instance(); }
 
   bool online() const { return online_; }
-  // Starts watching (probing every interval when the platform has no reachability information).
+  // Starts probing every interval.
   void start(int probeIntervalMs = 5000);
   // One probe now; the result arrives through onlineChanged.
   Q_INVOKABLE void probe();

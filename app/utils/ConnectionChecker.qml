@@ -2,6 +2,7 @@ import QtQuick
 import Vellora
 
 // Shows its content while the server can be reached; otherwise a full panel with the logo and the notice.
+// Without content it is just the panel, laid over what it guards.
 Item {
     id: checker
     default property alias content: holder.data

@@ -151,6 +151,8 @@ TEST_F(CoreTest, UnreachableUntrustedAndCutOffAnswersAreNetworkErrors) {
   d.serverOrigin = "http://127.0.0.1:1";
   Deployment::setCurrent(d);
   EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network");
+  EXPECT_EQ(failureOf(site().getLanguage()), "network");
+  EXPECT_FALSE(Registry::find<DashboardController>()->busy()) << "no spinner left up after a failed load";
 
   // The demo server's HTTPS mode uses a self-signed certificate no system trusts; its fault injection
   // cuts a body short.

@@ -1,4 +1,5 @@
 #include "CartController.h"
+#include "utils/Async.h"
 
 #include "CustomSnackBar.h"
 #include "HomeController.h"
@@ -153,7 +154,7 @@ void startLogged(F make) {
     try {
       co_await f();
     } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
+      logError(e);
     }
   }(std::move(make));
 }
@@ -174,7 +175,7 @@ void CartController::removeEntry(int id) {
     try {
       co_await removeToCart(id);
     } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
+      logError(e);
     }
     setItems({});
     co_await getCartList();

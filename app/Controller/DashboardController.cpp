@@ -1,4 +1,5 @@
 #include "DashboardController.h"
+#include "utils/Async.h"
 
 #include "CustomSnackBar.h"
 #include "Http.h"
@@ -28,7 +29,6 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-void logError(const std::exception& e) { std::cerr << "error : " << e.what() << std::endl; }
 
 // Runs a task for a screen: errors are logged, and the busy flag never stays set behind one.
 template <class Task>

@@ -1,4 +1,5 @@
 #include "HomeController.h"
+#include "utils/Async.h"
 
 #include "CartController.h"
 #include "CustomAlertBox.h"
@@ -440,7 +441,7 @@ void startLogged(QCoro::Task<void> task) {
     try {
       co_await std::move(t);
     } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
+      logError(e);
     }
   }(std::move(task));
 }
@@ -540,7 +541,7 @@ QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails() {
     }
     setShownCourse(course ? std::move(*course) : CourseMain{});
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
     setDetailBusy(false);
     co_return std::nullopt;
   }
@@ -562,7 +563,7 @@ QCoro::Task<void> HomeController::openCourse(qint64 courseId) {
       CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/CourseDetailsPage.qml")));
     }
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
   CatalogueNavigation::get()->setLoading(false);
 }
@@ -597,7 +598,7 @@ QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString 
   try {
     const HttpAnswer answer = co_await RemoteServices::submitReview(courseId.toString(), text,
                                                                     CatalogueRules::ratingText(rating));
-    const json body = json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+    const json body = RemoteServices::parseLenient(answer.body);
     if (body.is_discarded() || !body.is_object()) {
       std::cerr << "error : the review answer is not JSON" << std::endl;
       co_return;
@@ -614,7 +615,7 @@ QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString 
     [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
     setReviewInput(QString());
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
 }
 
@@ -654,7 +655,7 @@ void HomeController::pressAction() {
             CatalogueNavigation::get()->back();
           }
         } catch (const std::exception& e) {
-          std::cerr << "error : " << e.what() << std::endl;
+          logError(e);
         }
       }(this, id);
       break;
@@ -669,7 +670,7 @@ void HomeController::pressAction() {
         try {
           co_await self->addToCart();
         } catch (const std::exception& e) {
-          std::cerr << "error : " << e.what() << std::endl;
+          logError(e);
         }
       }(this);
       break;
@@ -747,17 +748,17 @@ QCoro::Task<void> FilterPanel::readAll() {
     refused(status);
     if (self) setCategories(list ? list->categories : std::vector<AllCategory>{});
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
   try {
     refused(co_await RemoteServices::fetchLevels());
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
   try {
     refused(co_await RemoteServices::fetchLanguagesForFilter());
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
 }
 

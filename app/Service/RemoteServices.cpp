@@ -1,7 +1,11 @@
 #include "RemoteServices.h"
 
+nlohmann::json RemoteServices::parseLenient(const QByteArray& body) {
+  return nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+}
+
 nlohmann::json RemoteServices::decode(const QByteArray& body) {
-  auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  auto json = parseLenient(body);
   if (json.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
   return json;
 }

@@ -14,6 +14,8 @@
 
 class RemoteServices {
  public:
+  // The decoded body, or a discarded value (is_discarded()) when it is not JSON.
+  static nlohmann::json parseLenient(const QByteArray& body);
   // The decoded body; a body that is not JSON is an unreadable answer.
   static nlohmann::json decode(const QByteArray& body);
   // The envelope's `data` (null when absent).

@@ -1,5 +1,6 @@
 // The catalogue and cart endpoints.
 #include "RemoteServices.h"
+#include "utils/Async.h"
 
 #include "Model/Cart/CartList.h"
 #include "Model/Course/CourseMain.h"
@@ -32,7 +33,7 @@ QString messageOf(const nlohmann::json& body) {
 // A filter panel read: 200 -> the decoded body; otherwise the server's message.
 QCoro::Task<std::pair<RemoteServices::PanelRead, nlohmann::json>> panelRead(QString path) {
   const HttpAnswer answer = co_await Http::get(path, HeaderGroup::None);
-  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  const nlohmann::json body = RemoteServices::parseLenient(answer.body);
   if (answer.status != 200) co_return {RemoteServices::PanelRead{false, messageOf(body)}, nlohmann::json()};
   if (body.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
   co_return {RemoteServices::PanelRead{true, {}}, body};
@@ -67,7 +68,7 @@ QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchAllQuizzes(
   try {
     co_return co_await courseList(QStringLiteral("/get-all-quizzes"));
   } catch (const std::exception& e) {
-    std::cerr << "error : " << e.what() << std::endl;
+    logError(e);
   }
   co_return std::nullopt;
 }
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<QString>> RemoteServices::addToCart(qint64 id) {
   const HttpAnswer answer =
       co_await Http::get(QStringLiteral("/add-to-cart/") + QString::number(id), HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  const nlohmann::json body = RemoteServices::parseLenient(answer.body);
   co_return body.is_discarded() ? QString() : messageOf(body);
 }
 
@@ -116,7 +117,7 @@ QCoro::Task<std::optional<nlohmann::json>> RemoteServices::buyNow(qint64 id) {
   const HttpAnswer answer = co_await Http::postJson(QStringLiteral("/buy-now"), QByteArray::fromStdString(request.dump()),
                                                     HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  const nlohmann::json body = RemoteServices::parseLenient(answer.body);
   co_return body.is_discarded() ? nlohmann::json::object() : body;
 }
 
@@ -158,7 +159,7 @@ QCoro::Task<std::optional<QString>> RemoteServices::remoteCartRemove(qint64 id) 
   const HttpAnswer answer =
       co_await Http::get(QStringLiteral("/remove-to-cart/") + QString::number(id), HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  const nlohmann::json body = RemoteServices::parseLenient(answer.body);
   const nlohmann::json message =
       body.is_object() && body.contains("message") ? body["message"] : nlohmann::json();
   co_return QString::fromStdString(message.dump());

@@ -8,13 +8,16 @@
 #include <functional>
 #include <iostream>
 
+// The diagnostic log's line for a failed operation.
+inline void logError(const std::exception& e) { std::cerr << "error : " << e.what() << std::endl; }
+
 template <class T>
 void runLogged(QCoro::Task<T> task, std::function<void()> onFailure = {}) {
   [](QCoro::Task<T> t, std::function<void()> failed) -> QCoro::Task<void> {
     try {
       co_await t;
     } catch (const std::exception& e) {
-      std::cerr << "error : " << e.what() << std::endl;
+      logError(e);
       if (failed) failed();
     }
   }(std::move(task), std::move(onFailure));

@@ -75,8 +75,9 @@ Item {
             const fifth = findChild(page, "categoryTile4");
             if (fifth)
                 compare(String(fifth.color), "#569aff");
-            verify(findChild(page, "featuredCard0"));
-            verify(findChild(page, "popularRow0"));
+            // List delegates are built as the views lay out: wait for them.
+            tryVerify(() => findChild(page, "featuredCard0") !== null, 5000);
+            tryVerify(() => findChild(page, "popularRow0") !== null, 5000);
             picture("home");
         }
 

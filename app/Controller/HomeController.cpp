@@ -20,6 +20,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -162,6 +163,17 @@ QString lessonTitle(const Lesson& lesson) {
 }
 
 QString ratingText(double rating) { return amount(rating); }
+
+double pickedRating(double x, double width, bool rightToLeft) {
+  if (!(width > 0) || !std::isfinite(x)) return 5;
+  const double along = rightToLeft ? width - x : x;
+  return std::clamp(std::ceil(along / (width / 5) * 2) / 2, 1.0, 5.0);
+}
+
+double steppedRating(double rating, int halfSteps) {
+  const double halves = std::round((std::isfinite(rating) ? rating : 5) * 2) + halfSteps;
+  return std::clamp(halves / 2, 1.0, 5.0);
+}
 
 }  // namespace CatalogueRules
 

@@ -83,6 +83,10 @@ QString lessonTitle(const Lesson& lesson);
 
 // The review form's rating as sent: a real with a fractional part (5 -> "5.0").
 QString ratingText(double rating);
+// The star input: the rating under a pointer at x along a row of five stars `width` wide (counted from
+// the right in a right-to-left layout), in half stars from 1 to 5; and one half-star step up or down.
+double pickedRating(double x, double width, bool rightToLeft);
+double steppedRating(double rating, int halfSteps);
 
 }  // namespace CatalogueRules
 
@@ -96,6 +100,12 @@ class CatalogueRulesObject : public QObject {
   // 0 empty, 1 half, 2 full, for the five stars.
   Q_INVOKABLE static QVariantList starStates(double rating);
   Q_INVOKABLE static QColor tileColor(int position) { return CatalogueRules::tileColor(position); }
+  Q_INVOKABLE static double pickedRating(double x, double width, bool rightToLeft) {
+    return CatalogueRules::pickedRating(x, width, rightToLeft);
+  }
+  Q_INVOKABLE static double steppedRating(double rating, int halfSteps) {
+    return CatalogueRules::steppedRating(rating, halfSteps);
+  }
 };
 
 // A list of short courses for the grids and strips; the badge texts are worked out per visible row.

@@ -57,6 +57,9 @@ Page {
         anchors.fill: parent
         opacity: current ? 1 : 0
         visible: opacity > 0
+        // While it fades out, the tab being left stays under the new one and takes no pointer or keys.
+        enabled: current
+        z: current ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }
     // A screen of another part of the app, loaded by address; a plain notice while it is not there.

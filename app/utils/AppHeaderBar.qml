@@ -85,6 +85,8 @@ Item {
             visible: bar.showSearch
             width: parent.width
             readOnly: bar.goToSearch
+            // Typed text starts where the layout starts, whatever its script.
+            horizontalAlignment: TextInput.AlignLeft
             placeholderText: qsTr("What do you want to learn?")
             font.family: Assets.fontFamily
             // The filter icon takes the end the locale gives it; the search icon the other end.
@@ -111,16 +113,20 @@ Item {
                 onClicked: bar.searchScreenRequested()
             }
 
-            Image {
+            // Drawn in the theme's text colour, so it shows on a dark header too.
+            VectorIcon {
                 objectName: "headerFilter"
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Filter Courses")
+                name: "filter"
                 visible: bar.showFilter
                 width: 22
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
                 x: bar.filterAtLeft ? 12 : parent.width - width - 12
-                source: Assets.url("images/filter_icon.svg")
-                sourceSize.width: 44
-                sourceSize.height: 44
+                color: bar.Material.foreground
+                LayoutMirroring.enabled: false
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 TapHandler {
                     onTapped: {
                         if (bar.goToSearch) {

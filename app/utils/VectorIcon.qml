@@ -1,7 +1,7 @@
 import QtQuick
 
 // The few line icons of the shared controls, drawn as vectors in any colour: "back", "forward", "menu",
-// "search", "expand". "back" and "forward" follow the layout direction.
+// "search", "expand", "filter". "back" and "forward" follow the layout direction.
 Canvas {
     id: icon
     property string name: "back"
@@ -47,6 +47,11 @@ Canvas {
         case "search":
             ctx.arc(w * 0.42, h * 0.42, w * 0.24, 0, Math.PI * 2);
             ctx.moveTo(w * 0.6, h * 0.6); ctx.lineTo(w * 0.84, h * 0.84);
+            break;
+        case "filter":
+            ctx.moveTo(w * 0.16, h * 0.2); ctx.lineTo(w * 0.84, h * 0.2); ctx.lineTo(w * 0.58, h * 0.52);
+            ctx.lineTo(w * 0.58, h * 0.78); ctx.lineTo(w * 0.42, h * 0.88); ctx.lineTo(w * 0.42, h * 0.52);
+            ctx.closePath();
             break;
         case "expand":
             ctx.moveTo(w * 0.25, h * 0.38); ctx.lineTo(w * 0.5, h * 0.63); ctx.lineTo(w * 0.75, h * 0.38);

@@ -173,6 +173,10 @@ void App::init()
     if (!server_->is_valid()) throw std::runtime_error("server could not be set up (certificate?)");
     server_->set_payload_max_length(64 * 1024 * 1024);
     server_->set_keep_alive_max_count(100);
+    // A client keeps several idle keep-alive connections per connection pool (requests, pictures, the
+    // reachability probe), and each holds a worker until it times out: with the library's default of eight
+    // workers a ninth connection waited for seconds. Enough workers for a few clients at once.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
 
     registerAdmin();
     registerCoreApi(*this);

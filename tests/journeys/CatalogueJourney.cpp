@@ -35,16 +35,16 @@ class CatalogueJourney : public JourneyTest {
     EXPECT_TRUE(app.waitFor("featuredCard0", 10000));
     return app;
   }
+  // Signed in from the Cart tab, which swaps to the cart in place; the welcome message is let go by.
   void signIn(Client& app) {
-    ASSERT_TRUE(app.click("tabAccount"));
+    ASSERT_TRUE(app.click("tabCart"));
     ASSERT_TRUE(app.waitFor("signInEmailInput"));
     ASSERT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
     ASSERT_TRUE(app.type("signInPasswordInput", "student123"));
     ASSERT_TRUE(app.click("signInButton"));
     ASSERT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    // Signed in, the Account tab opens the drawer: Escape closes it; the welcome snackbar goes by itself.
-    ASSERT_TRUE(app.key("Escape"));
-    ASSERT_TRUE(app.waitFor("snackbar", 6000, /*shown=*/false));
+    ASSERT_TRUE(app.waitFor("snackbar", 5000));
+    ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
     ASSERT_TRUE(app.click("tabHome"));
     ASSERT_TRUE(app.waitFor("featuredCard0"));
   }
@@ -53,7 +53,10 @@ class CatalogueJourney : public JourneyTest {
     ASSERT_TRUE(app.click("featuredSeeAll"));
     ASSERT_TRUE(app.waitFor("allCourseView"));
     ASSERT_TRUE(app.waitFor("courseCard0"));
+    // The home screen's own search bar (which only opens the search screen) is gone once the list is in.
+    ASSERT_TRUE(app.waitFor("homePage", 5000, /*shown=*/false));
     ASSERT_TRUE(app.type("headerSearch", search));
+    ASSERT_EQ(text(app, "headerSearch"), search);
     QThread::msleep(300);
     ASSERT_TRUE(app.click("courseCard0"));
     ASSERT_TRUE(app.waitFor("courseDetailsPage"));
@@ -83,9 +86,7 @@ TEST_F(CatalogueJourney, HomeToCategoryToCourseAndSignedOutEnrolLandsOnSignIn) {
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-// Not yet passing end to end in the real program (timing of the sign-in drawer, sheets and the filter
-// reset); the same flows pass in the catalogue screen tests. To be finished with the catalogue work.
-TEST_F(CatalogueJourney, DISABLED_AddToCartCouponAndRemove) {
+TEST_F(CatalogueJourney, AddToCartCouponAndRemove) {
   Client& app = start();
   signIn(app);
   openBySearch(app, QString::fromUtf8("بايثون"));
@@ -94,7 +95,7 @@ TEST_F(CatalogueJourney, DISABLED_AddToCartCouponAndRemove) {
   ASSERT_TRUE(app.click("enrollCourseButton"));
   ASSERT_TRUE(app.waitFor("viewCartButton"));
   EXPECT_FALSE(app.command({{"cmd", "find"}, {"name", "snackbar"}}).value("visible").toBool())
-      << "adding to the cart shows no message";
+      << "adding to the cart shows no message: " << text(app, "snackbarMessage").toStdString();
 
   ASSERT_TRUE(app.click("viewCartButton"));
   ASSERT_TRUE(app.waitFor("cartPage"));
@@ -115,9 +116,7 @@ TEST_F(CatalogueJourney, DISABLED_AddToCartCouponAndRemove) {
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-// Not yet passing end to end in the real program (timing of the sign-in drawer, sheets and the filter
-// reset); the same flows pass in the catalogue screen tests. To be finished with the catalogue work.
-TEST_F(CatalogueJourney, DISABLED_FreeCourseEnrolsAndThePageCloses) {
+TEST_F(CatalogueJourney, FreeCourseEnrolsAndThePageCloses) {
   Client& app = start();
   signIn(app);
   openBySearch(app, "HTML");
@@ -133,9 +132,7 @@ TEST_F(CatalogueJourney, DISABLED_FreeCourseEnrolsAndThePageCloses) {
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-// Not yet passing end to end in the real program (timing of the sign-in drawer, sheets and the filter
-// reset); the same flows pass in the catalogue screen tests. To be finished with the catalogue work.
-TEST_F(CatalogueJourney, DISABLED_ReviewIsPostedAndListedAndLockedLessonWarns) {
+TEST_F(CatalogueJourney, ReviewIsPostedAndListedAndLockedLessonWarns) {
   Client& app = start();
   signIn(app);
   openBySearch(app, QString::fromUtf8("بايثون"));
@@ -153,18 +150,16 @@ TEST_F(CatalogueJourney, DISABLED_ReviewIsPostedAndListedAndLockedLessonWarns) {
   ASSERT_TRUE(app.click("detailsTab2"));
   ASSERT_TRUE(app.waitFor("rateCourse"));
   ASSERT_TRUE(app.click("rateCourse"));
-  ASSERT_TRUE(app.waitFor("reviewSheet"));
+  ASSERT_TRUE(app.waitFor("reviewSheetContent"));
   ASSERT_TRUE(app.type("reviewField", "A clear and useful course"));
   app.screenshot(artifactsDir() + "/catalogue-review-sheet.png");
   ASSERT_TRUE(app.click("submitReview"));
-  EXPECT_TRUE(app.waitFor("reviewSheet", 10000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("reviewSheetContent", 10000, /*shown=*/false));
   EXPECT_TRUE(app.waitForText("A clear and useful course", 10000));
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-// Not yet passing end to end in the real program (timing of the sign-in drawer, sheets and the filter
-// reset); the same flows pass in the catalogue screen tests. To be finished with the catalogue work.
-TEST_F(CatalogueJourney, DISABLED_FilterFreeThenReset) {
+TEST_F(CatalogueJourney, FilterFreeThenReset) {
   Client& app = start();
   ASSERT_TRUE(app.click("featuredSeeAll"));
   ASSERT_TRUE(app.waitFor("courseCard0"));
@@ -178,6 +173,7 @@ TEST_F(CatalogueJourney, DISABLED_FilterFreeThenReset) {
   app.screenshot(artifactsDir() + "/catalogue-filter.png");
   ASSERT_TRUE(app.click("filterApply"));
   ASSERT_TRUE(app.waitFor("resetLink"));
+  ASSERT_TRUE(app.waitFor("filterApply", 3000, /*shown=*/false)) << "the drawer has closed";
   const QString heading = text(app, "listHeading");
   EXPECT_TRUE(heading.endsWith(" " + kCourseFound)) << heading.toStdString();
   bool number = false;

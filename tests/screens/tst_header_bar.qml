@@ -107,7 +107,7 @@ Item {
             const field = findChild(bar, "headerSearch");
             const filter = findChild(bar, "headerFilter");
             verify(filter.visible);
-            compare(filter.status, Image.Ready);
+            compare(filter.name, "filter");
             const x = filter.mapToItem(field, 0, 0).x;
             compare(x < field.width / 2, data.left);
             const search = findChild(bar, "headerSearchIcon");

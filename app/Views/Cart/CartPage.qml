@@ -116,6 +116,8 @@ Page {
                         }
                         Text {
                             readonly property var style: CustomText.courseTPublisher(page.dark)
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: modelData.instructor
                             font: style.font
                             color: style.color
@@ -123,6 +125,8 @@ Page {
                         Text {
                             objectName: "cartEntryPrice"
                             readonly property var style: CustomText.cartMoney(page.dark)
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: modelData.priceText
                             font: style.font
                             color: style.color

@@ -10,10 +10,15 @@ Drawer {
     objectName: "filterDrawer"
     readonly property bool dark: ThemeService.dark
     readonly property var site: Registry.get("SiteController")
-    width: parent ? parent.width * 0.9 : 360
+    // Most of a narrow window; on a wide desktop window a side panel of a comfortable width.
+    width: parent ? Math.min(parent.width * 0.9, 480) : 360
     height: parent ? parent.height : 640
+    // Takes the keyboard when open, so Escape closes it.
+    focus: true
     edge: (site && site.layoutRtl) ? Qt.LeftEdge : Qt.RightEdge
     background: Rectangle { color: drawer.dark ? "#1E1E1E" : "white" }
+    // The drawer sits on the window's overlay, outside the screens: it takes the theme and direction itself.
+    Material.theme: dark ? Material.Dark : Material.Light
 
     FilterPanel {
         id: panel
@@ -24,9 +29,13 @@ Drawer {
         anchors.fill: parent
         anchors.margins: 20
         spacing: 18
+        LayoutMirroring.enabled: drawer.site ? drawer.site.layoutRtl : false
+        LayoutMirroring.childrenInherit: true
 
         Text {
             objectName: "filterHeading"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: qsTr("Filter Courses")
             readonly property var style: CustomText.Texth1(drawer.dark)
             font: style.font

@@ -11,12 +11,17 @@ Popup {
     readonly property var home: Registry.get("HomeController")
     readonly property var session: Registry.get("DashboardController")
     readonly property bool dark: ThemeService.dark
+    readonly property var site: Registry.get("SiteController")
     property real rating: 5
     parent: Overlay.overlay
     modal: true
+    // Takes the keyboard when open, so Escape closes it.
+    focus: true
     width: parent ? parent.width : 400
     y: parent ? parent.height - height : 0
     padding: 20
+    // The sheet sits on the window's overlay, outside the screens: it takes the theme and direction itself.
+    Material.theme: dark ? Material.Dark : Material.Light
     onAboutToShow: rating = 5
 
     Connections {
@@ -30,6 +35,9 @@ Popup {
     }
 
     contentItem: Column {
+        objectName: "reviewSheetContent"
+        LayoutMirroring.enabled: sheet.site ? sheet.site.layoutRtl : false
+        LayoutMirroring.childrenInherit: true
         spacing: 12
         Rectangle {
             objectName: "sheetHandle"
@@ -42,12 +50,16 @@ Popup {
         }
         Text {
             text: qsTr("Rate the course")
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             readonly property var style: CustomText.Texth1(sheet.dark)
             font: style.font
             color: style.color
         }
         Text {
             text: qsTr("Your rating")
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             color: AppStyles.text(sheet.dark)
             font.family: Assets.fontFamily
         }
@@ -57,11 +69,10 @@ Popup {
             Accessible.role: Accessible.Slider
             Accessible.name: "ratingInput"
             property alias value: sheet.rating
+            anchors.left: parent.left
             width: stars.width
             height: stars.height
             focus: true
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
             StarCounter {
                 id: stars
                 rating: sheet.rating
@@ -70,16 +81,16 @@ Popup {
                 color: "#FFC107"
             }
             function pick(x) {
-                const v = Math.ceil(x / (stars.width / 5) * 2) / 2;
-                sheet.rating = Math.max(1, Math.min(5, v));
+                sheet.rating = CatalogueRules.pickedRating(x, stars.width, LayoutMirroring.enabled);
             }
             MouseArea {
                 anchors.fill: parent
                 onPressed: function(mouse) { ratingInput.pick(mouse.x) }
                 onPositionChanged: function(mouse) { ratingInput.pick(mouse.x) }
             }
-            Keys.onLeftPressed: sheet.rating = Math.max(1, sheet.rating - 0.5)
-            Keys.onRightPressed: sheet.rating = Math.min(5, sheet.rating + 0.5)
+            // The arrow towards the row's end adds half a star.
+            Keys.onLeftPressed: sheet.rating = CatalogueRules.steppedRating(sheet.rating, LayoutMirroring.enabled ? 1 : -1)
+            Keys.onRightPressed: sheet.rating = CatalogueRules.steppedRating(sheet.rating, LayoutMirroring.enabled ? -1 : 1)
         }
         Row {
             spacing: 12

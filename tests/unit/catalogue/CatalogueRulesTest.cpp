@@ -173,6 +173,26 @@ TEST(CatalogueRules, LessonRows) {
   EXPECT_EQ(ratingText(3.5).toStdString(), "3.5");
 }
 
+TEST(CatalogueRules, StarInputPicksHalfStepsFromTheLayoutsStart) {
+  struct Case {
+    double x;
+    bool rtl;
+    double rating;
+  };
+  // Five stars over 100 px: each half star is 10 px.
+  const Case cases[] = {
+      {0, false, 1},    {3, false, 1},   {10, false, 1},  {10.5, false, 1},   {25, false, 1.5},  {45, false, 2.5},
+      {100, false, 5},  {140, false, 5}, {-8, false, 1},  {100, true, 1},     {95, true, 1},
+      {55, true, 2.5},  {0, true, 5},    {-5, true, 5},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(pickedRating(c.x, 100, c.rtl), c.rating) << c.x << (c.rtl ? " rtl" : "");
+  EXPECT_DOUBLE_EQ(pickedRating(10, 0, false), 5) << "no width yet";
+  EXPECT_DOUBLE_EQ(steppedRating(5, 1), 5);
+  EXPECT_DOUBLE_EQ(steppedRating(5, -1), 4.5);
+  EXPECT_DOUBLE_EQ(steppedRating(1, -1), 1);
+  EXPECT_DOUBLE_EQ(steppedRating(2.5, 1), 3);
+}
+
 TEST(CartRules, AmountsAndCoupon) {
   EXPECT_EQ(CartRules::priceText(150).toStdString(), "150.0 دج");
   EXPECT_EQ(CartRules::priceText(150.5).toStdString(), "150.5 دج");

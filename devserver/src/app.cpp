@@ -177,6 +177,24 @@ void App::init()
     // reachability probe), and each holds a worker until it times out: with the library's default of eight
     // workers a ninth connection waited for seconds. Enough workers for a few clients at once.
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // The library answers "br" at its highest quality, which takes seconds for a large catalogue (ten
+    // seconds for ten thousand courses); gzip is as good for a local server and a hundred times faster. The
+    // request is the library's own working copy, so the offer is narrowed in place before it picks.
+    server_->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        auto &headers = const_cast<httplib::Headers &>(req.headers);
+        const auto [first, last] = headers.equal_range("Accept-Encoding");
+        for (auto it = first; it != last; ++it) {
+            std::string offer;
+            std::stringstream items(it->second);
+            for (std::string item; std::getline(items, item, ',');) {
+                const auto start = item.find_first_not_of(' ');
+                if (start == std::string::npos || item.compare(start, 2, "br") == 0) continue;
+                offer += (offer.empty() ? "" : ", ") + item.substr(start);
+            }
+            it->second = offer;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     registerAdmin();
     registerCoreApi(*this);

@@ -311,6 +311,17 @@ TEST(DevServerSeed, EnlargedCatalogue)
     auto details = body(http->Get("/api/get-course-details/300"))["data"];
     EXPECT_EQ(details["id"], 300);
     EXPECT_EQ(details["chapters"].size(), 3u);
+
+    // The desktop client offers "br" first; the answer comes back in gzip (brotli at the library's
+    // quality took seconds), and plain when nothing else is offered.
+    httplib::Client raw(server.origin());
+    raw.set_decompress(false);
+    for (const auto &[offer, encoding] : std::vector<std::pair<std::string, std::string>>{
+             {"zstd, br, gzip, deflate", "gzip"}, {"br", ""}, {"br;q=1.0, gzip", "gzip"}}) {
+        auto r = raw.Get("/api/get-all-courses", {{"Accept-Encoding", offer}});
+        ASSERT_TRUE(r) << offer;
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), encoding) << offer;
+    }
 }
 
 } // namespace

@@ -19,6 +19,8 @@ Drawer {
     background: Rectangle { color: drawer.dark ? "#1E1E1E" : "white" }
     // The drawer sits on the window's overlay, outside the screens: it takes the theme and direction itself.
     Material.theme: dark ? Material.Dark : Material.Light
+    // The same dimming behind it in both themes.
+    Overlay.modal: Rectangle { color: "#80000000" }
 
     FilterPanel {
         id: panel

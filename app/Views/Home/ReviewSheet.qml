@@ -22,6 +22,8 @@ Popup {
     padding: 20
     // The sheet sits on the window's overlay, outside the screens: it takes the theme and direction itself.
     Material.theme: dark ? Material.Dark : Material.Light
+    // The same dimming behind it in both themes.
+    Overlay.modal: Rectangle { color: "#80000000" }
     onAboutToShow: rating = 5
 
     Connections {

@@ -46,6 +46,7 @@ Page {
         Item {
             Shortcut {
                 sequence: "Ctrl+" + (index + 1)
+                enabled: shell.visible
                 onActivated: shell.selectTab(index)
             }
         }

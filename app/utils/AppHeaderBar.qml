@@ -23,6 +23,12 @@ Item {
     readonly property bool filterAtLeft: HeaderRules.filterAtLeft(localeCode)
     property alias searchText: field.text
 
+    // Puts the cursor in a searching field, its text selected (Ctrl+F).
+    function focusSearch() {
+        field.forceActiveFocus();
+        field.selectAll();
+    }
+
     // The back arrow: the screen holding the bar closes itself.
     signal backRequested()
     // The drawer button (signed out).

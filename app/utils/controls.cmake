@@ -20,4 +20,5 @@ qt_target_qml_sources(app QML_FILES
   utils/CollapsedTitle.qml
   utils/SellAllText.qml
   utils/VectorIcon.qml
+  utils/ScreenKeys.qml
 )

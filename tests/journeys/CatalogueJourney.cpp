@@ -185,3 +185,30 @@ TEST_F(CatalogueJourney, FilterFreeThenReset) {
   EXPECT_TRUE(app.waitFor("courseCard0"));
   EXPECT_EQ(app.closeAndWait(), 0);
 }
+
+// Refresh and Find belong to the screen on top: the home screen kept alive under the list must not
+// claim them too (then neither fires).
+TEST_F(CatalogueJourney, RefreshAndFindActOnTheShownScreen) {
+  Client& app = start();
+  ASSERT_TRUE(app.key("Ctrl+F"));
+  ASSERT_TRUE(app.waitFor("allCourseView"));
+  ASSERT_TRUE(app.waitFor("homePage", 5000, /*shown=*/false));
+  EXPECT_TRUE(waitForProperty(app, "headerSearch", "activeFocus", "true")) << "the cursor is in the search field";
+
+  server->admin("DELETE", "/__admin/requests");
+  ASSERT_TRUE(app.key("F5"));
+  EXPECT_TRUE(app.waitFor("courseCard0"));
+  QStringList paths = server->requestedPaths().filter("/api/");
+  EXPECT_EQ(paths, QStringList{"/api/get-all-courses"}) << paths.join(' ').toStdString();
+
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("homePage"));
+  ASSERT_TRUE(app.waitFor("allCourseView", 5000, /*shown=*/false));
+  server->admin("DELETE", "/__admin/requests");
+  ASSERT_TRUE(app.key("F5"));
+  EXPECT_TRUE(app.waitFor("featuredCard0"));
+  paths = server->requestedPaths().filter("/api/");
+  EXPECT_TRUE(paths.contains("/api/top-categories") && paths.contains("/api/get-popular-courses"))
+      << paths.join(' ').toStdString();
+  EXPECT_EQ(app.closeAndWait(), 0);
+}

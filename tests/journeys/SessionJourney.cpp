@@ -13,13 +13,6 @@ using namespace journey;
 namespace {
 
 // The API paths the demo server has seen since its log was last cleared.
-QStringList requestedPaths(Devserver& server) {
-  QStringList paths;
-  const QJsonDocument doc = QJsonDocument::fromJson(server.admin("GET", "/__admin/requests"));
-  for (const auto& r : doc.array()) paths << r.toObject().value("path").toString();
-  return paths;
-}
-
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   for (int waited = 0; waited < timeoutMs; waited += 100) {
     if (done()) return true;
@@ -108,7 +101,7 @@ TEST_F(SessionJourney, WrongPasswordShowsTheServersMessageThenTheRightOneOpensTh
   ASSERT_TRUE(press(again, "tabCart"));
   EXPECT_TRUE(again.waitFor("cartLoader"));
   EXPECT_FALSE(shown(again, "signInPage"));
-  const QStringList paths = requestedPaths(*server);
+  const QStringList paths = server->requestedPaths();
   EXPECT_FALSE(paths.contains("/api/login")) << paths.join(' ').toStdString();
   EXPECT_EQ(again.closeAndWait(), 0);
 }
@@ -126,7 +119,7 @@ TEST_F(SessionJourney, SignOutReturnsToTheSignedOutDrawerAndTabs) {
   ASSERT_TRUE(press(app, "drawerSignOut"));
   ASSERT_TRUE(app.waitFor("drawerPleaseLogIn", 15000));
   EXPECT_FALSE(shown(app, "drawerSignOut"));
-  EXPECT_TRUE(requestedPaths(*server).contains("/api/logout"));
+  EXPECT_TRUE(server->requestedPaths().contains("/api/logout"));
   shot(app, "drawer-signed-out");
   app.key("Esc");
   ASSERT_TRUE(app.waitFor("drawerPleaseLogIn", 3000, /*shown=*/false));

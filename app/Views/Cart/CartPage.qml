@@ -14,6 +14,11 @@ Page {
     readonly property bool hasEntries: cart ? cart.count > 0 : false
     background: null
 
+    ScreenKeys {
+        canRefresh: !page.loading
+        onRefresh: page.cart.startLoad()
+    }
+
     header: AppHeaderBar {
         onMenuRequested: Navigation.openDrawer()
     }

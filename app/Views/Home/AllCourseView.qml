@@ -10,6 +10,8 @@ Page {
     readonly property var home: Registry.get("HomeController")
     readonly property bool dark: ThemeService.dark
     background: null
+    // Opened by Ctrl+F: the cursor starts in the search field.
+    property bool focusSearch: false
 
     CourseSearch {
         id: search
@@ -21,11 +23,14 @@ Page {
             home.useNavigation(Navigation);
             home.showAllCoursesHeading();
         }
+        if (focusSearch)
+            Qt.callLater(bar.focusSearch);
     }
 
-    Shortcut {
-        sequence: StandardKey.Refresh
-        onActivated: page.home.resetCourseList()
+    ScreenKeys {
+        canSearch: true
+        onRefresh: page.home.resetCourseList()
+        onSearch: bar.focusSearch()
     }
 
     header: AppHeaderBar {

@@ -21,6 +21,12 @@ Page {
         category.startFetch(categoryId);
     }
 
+    ScreenKeys {
+        canSearch: true
+        onRefresh: category.startFetch(page.categoryId)
+        onSearch: Navigation.push(Qt.resolvedUrl("AllCourseView.qml"), { focusSearch: true })
+    }
+
     header: AppHeaderBar {
         showSearch: true
         goToSearch: true

@@ -16,14 +16,18 @@ Page {
     function openAllCourses() {
         Navigation.push(Qt.resolvedUrl("AllCourseView.qml"), {});
     }
+    function searchAllCourses() {
+        Navigation.push(Qt.resolvedUrl("AllCourseView.qml"), { focusSearch: true });
+    }
     function refresh() {
         if (home)
             home.refresh();
     }
 
-    Shortcut {
-        sequence: StandardKey.Refresh
-        onActivated: page.refresh()
+    ScreenKeys {
+        canSearch: true
+        onRefresh: page.refresh()
+        onSearch: page.searchAllCourses()
     }
 
     header: AppHeaderBar {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QThread>
@@ -45,6 +46,13 @@ Devserver::Devserver(QStringList extraArguments) {
 Devserver::~Devserver() {
   process_.terminate();
   if (!process_.waitForFinished(3000)) process_.kill();
+}
+
+QStringList Devserver::requestedPaths() {
+  QStringList paths;
+  const QJsonDocument doc = QJsonDocument::fromJson(admin("GET", "/__admin/requests"));
+  for (const auto& r : doc.array()) paths << r.toObject().value("path").toString();
+  return paths;
 }
 
 QByteArray Devserver::admin(const QByteArray& method, const QString& path, const QByteArray& body) {

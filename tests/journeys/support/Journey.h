@@ -25,6 +25,8 @@ class Devserver {
   bool running() const { return !origin_.isEmpty(); }
   // Sends an admin request (fault injection, request log); returns the body.
   QByteArray admin(const QByteArray& method, const QString& path, const QByteArray& body = {});
+  // The paths asked since the start or the last clearing of the request log, in order.
+  QStringList requestedPaths();
 
  private:
   QTemporaryDir data_;

@@ -1,0 +1,24 @@
+import QtQuick
+
+// The desktop keys of one screen: Refresh (F5, Ctrl+R) and Find (Ctrl+F). They are live only while the
+// screen is shown: the screens under it, which the navigator and the tabs keep alive, would otherwise claim
+// the same keys and none of them would fire.
+Item {
+    id: keys
+    // Whether the screen offers each key at all.
+    property bool canRefresh: true
+    property bool canSearch: false
+    signal refresh()
+    signal search()
+
+    Shortcut {
+        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        enabled: keys.visible && keys.canRefresh
+        onActivated: keys.refresh()
+    }
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: keys.visible && keys.canSearch
+        onActivated: keys.search()
+    }
+}

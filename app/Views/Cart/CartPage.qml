@@ -140,7 +140,7 @@ Page {
                     ToolButton {
                         id: menuButton
                         objectName: "cartEntryMenu" + index
-                        Accessible.name: objectName
+                        Accessible.name: modelData.title
                         anchors.right: parent.right
                         anchors.top: parent.top
                         contentItem: CatalogueIcon { name: "more"; width: 20; height: 20; color: AppStyles.text(page.dark) }
@@ -221,7 +221,7 @@ Page {
                         }
                         ToolButton {
                             objectName: "removeCoupon"
-                            Accessible.name: objectName
+                            Accessible.name: qsTr("Remove")
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 32
@@ -271,7 +271,7 @@ Page {
                         TextField {
                             id: couponField
                             objectName: "couponField"
-                            Accessible.name: objectName
+                            Accessible.name: placeholderText
                             width: parent.width - applyButton.width - 8
                             placeholderText: qsTr("Enter coupon code")
                         }
@@ -279,7 +279,6 @@ Page {
                             id: applyButton
                             objectName: "applyCoupon"
                             background: Rectangle { radius: 8; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
-                            Accessible.name: objectName
                             text: qsTr("Apply")
                             enabled: page.cart ? page.cart.couponEnabled(couponField.text) : false
                             Material.background: AppStyles.primary(page.dark)
@@ -308,7 +307,7 @@ Page {
             id: checkoutButton
             objectName: "proceedToCheckout"
             background: Rectangle { radius: 12; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
-            Accessible.name: objectName
+            Accessible.name: qsTr("Proceed to Checkout")
             anchors.fill: parent
             anchors.margins: 10
             opacity: bottomBar.checkout ? 1 : 0
@@ -333,7 +332,7 @@ Page {
         Button {
             objectName: "browseCourses"
             background: Rectangle { radius: 12; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
-            Accessible.name: objectName
+            Accessible.name: qsTr("Browse Courses")
             anchors.fill: parent
             anchors.margins: 10
             opacity: bottomBar.checkout ? 0 : 1

@@ -75,7 +75,7 @@ Page {
             font.letterSpacing: 1
             font.family: Assets.fontFamily
             Accessible.role: Accessible.Link
-            Accessible.name: "resetLink"
+            Accessible.name: text
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

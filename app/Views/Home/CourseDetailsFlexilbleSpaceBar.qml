@@ -38,7 +38,7 @@ Item {
             anchors.left: parent.left
             spacing: 4
             Accessible.role: Accessible.Button
-            Accessible.name: "detailsBack"
+            Accessible.name: qsTr("Back")
             VectorIcon { name: "back"; color: "white"; width: 22; height: 22; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: qsTr("Back")

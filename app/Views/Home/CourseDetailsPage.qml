@@ -60,7 +60,6 @@ Page {
             model: [qsTr("Description"), qsTr("Curriculum"), qsTr("Reviews")]
             TabButton {
                 objectName: "detailsTab" + index
-                Accessible.name: "detailsTab" + index
                 text: modelData
                 Material.foreground: tabs.currentIndex === index ? "white" : "#BDBDBD"
             }
@@ -110,7 +109,7 @@ Page {
         id: action
         readonly property int kind: page.home ? page.home.actionKind : 0
         objectName: kind === 2 ? "enrollButton" : kind === 3 ? "viewCartButton" : "enrollCourseButton"
-        Accessible.name: objectName
+        Accessible.name: actionLabel.text
         visible: flick.visible && tabs.currentIndex === 0 && kind !== 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
@@ -132,6 +131,7 @@ Page {
                 name: action.kind === 2 ? "school" : "cart"
             }
             Text {
+                id: actionLabel
                 objectName: "actionLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"

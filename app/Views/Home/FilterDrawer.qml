@@ -56,7 +56,7 @@ Drawer {
             ComboBox {
                 id: categoryBox
                 objectName: "filterCategory"
-                Accessible.name: "filterCategory"
+                Accessible.name: qsTr("Category")
                 width: parent.width - 102
                 enabled: panel.categoriesReady
                 model: panel.categoryNames
@@ -78,7 +78,7 @@ Drawer {
             ComboBox {
                 id: priceBox
                 objectName: "filterPrice"
-                Accessible.name: "filterPrice"
+                Accessible.name: qsTr("Price")
                 width: parent.width - 102
                 model: panel.priceOptions
                 currentIndex: panel.priceOptions.indexOf(panel.selectedPrice)
@@ -91,7 +91,6 @@ Drawer {
             Button {
                 objectName: "filterReset"
                 background: Rectangle { radius: 8; color: "#D7598F"; opacity: parent.enabled ? 1 : 0.5 }
-                Accessible.name: "filterReset"
                 text: qsTr("Reset")
                 Material.background: "#D7598F"
                 Material.foreground: "white"
@@ -103,7 +102,6 @@ Drawer {
             Button {
                 objectName: "filterApply"
                 background: Rectangle { radius: 8; color: AppStyles.primary(drawer.dark); opacity: parent.enabled ? 1 : 0.5 }
-                Accessible.name: "filterApply"
                 text: qsTr("Apply")
                 Material.background: AppStyles.primary(drawer.dark)
                 Material.foreground: "white"

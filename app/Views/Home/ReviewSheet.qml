@@ -69,7 +69,7 @@ Popup {
             id: ratingInput
             objectName: "ratingInput"
             Accessible.role: Accessible.Slider
-            Accessible.name: "ratingInput"
+            Accessible.name: qsTr("Your rating")
             property alias value: sheet.rating
             anchors.left: parent.left
             width: stars.width
@@ -116,7 +116,7 @@ Popup {
                 TextArea {
                     id: reviewField
                     objectName: "reviewField"
-                    Accessible.name: "reviewField"
+                    Accessible.name: placeholderText
                     placeholderText: qsTr("Your Review")
                     wrapMode: TextEdit.Wrap
                     text: sheet.home ? sheet.home.reviewInput : ""
@@ -127,7 +127,6 @@ Popup {
         Button {
             objectName: "submitReview"
             background: Rectangle { radius: 8; color: AppStyles.primary(sheet.dark); opacity: parent.enabled ? 1 : 0.5 }
-            Accessible.name: "submitReview"
             width: parent.width
             text: qsTr("Submit Review")
             Material.background: AppStyles.primary(sheet.dark)

@@ -15,7 +15,7 @@ Column {
 
     ItemDelegate {
         objectName: "rateCourse"
-        Accessible.name: "rateCourse"
+        Accessible.name: qsTr("Rate the course")
         width: tab.width - 32
         contentItem: Row {
             spacing: 8

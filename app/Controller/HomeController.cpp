@@ -584,22 +584,30 @@ void HomeController::startOpenCourse(int courseId) { startLogged(openCourse(cour
 
 QCoro::Task<QString> HomeController::addToCart() {
   CartController* c = cart();
-  const auto message = co_await RemoteServices::addToCart(selectedCourseId_);
-  if (!message) co_return QStringLiteral("failed");
+  const RemoteServices::Reply reply = co_await RemoteServices::addToCart(selectedCourseId_);
+  if (!reply.ok) {
+    showRefusal(reply.message);
+    co_return QStringLiteral("failed");
+  }
   if (c) c->startLoad();
   if (shownCourse_.id.is_number_integer()) setSelectedCourseId(static_cast<int>(shownCourse_.id.get<qint64>()));
   [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
-  co_return *message;
+  co_return reply.message;
+}
+
+void HomeController::showRefusal(const QString& message) {
+  // A refused purchase step must not pass in silence: the student pressed a button and waits for it.
+  CustomSnackBar::instance()->snackBarError(message.isEmpty() ? translate("Something went wrong") : message);
 }
 
 QCoro::Task<bool> HomeController::buyNow(qint64 courseId) {
-  const auto body = co_await RemoteServices::buyNow(courseId);
-  if (!body) co_return false;
-  std::cerr << body->dump() << std::endl;
-  QString message;
-  if (body->is_object() && body->contains("message") && (*body)["message"].is_string())
-    message = QString::fromStdString((*body)["message"].get<std::string>());
-  CustomSnackBar::instance()->snackBarSuccess(message);
+  const auto [reply, body] = co_await RemoteServices::buyNow(courseId);
+  if (!reply.ok) {
+    showRefusal(reply.message);
+    co_return false;
+  }
+  std::cerr << body.dump() << std::endl;
+  CustomSnackBar::instance()->snackBarSuccess(reply.message);
   // The student's own course list reloads when its controller exists.
   if (QObject* mine = Registry::find(QStringLiteral("MyCourseController")))
     QMetaObject::invokeMethod(mine, "refresh", Qt::QueuedConnection);
@@ -752,7 +760,7 @@ void FilterPanel::setCategories(std::vector<AllCategory> categories) {
 
 QCoro::Task<void> FilterPanel::readAll() {
   QPointer<FilterPanel> self(this);
-  auto refused = [](const RemoteServices::PanelRead& read) {
+  auto refused = [](const RemoteServices::Reply& read) {
     if (!read.ok) CustomSnackBar::instance()->bottom(HomeController::translate("Error"), read.message, /*success=*/false);
   };
   try {

@@ -320,6 +320,8 @@ class HomeController : public QObject {
 
   // Translation of a key phrase (the key itself without a table).
   static QString translate(const char* key);
+  // A refused add-to-cart or enrolment: the server's message, or a general one, as an error.
+  static void showRefusal(const QString& message);
   // A field of the signed-in student's record (id, email, image), null when unknown.
   static QVariant currentUserField(const char* name);
 

@@ -56,20 +56,21 @@ class RemoteServices {
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllQuizzes();
   // /filter-course?category=C&level=0&language=0&price=P (values encoded).
   static QCoro::Task<std::optional<std::vector<struct Course>>> filterCourse(QString category, QString price);
-  // Filter panel reads (no headers): the list on 200, else nothing with the server's message.
-  struct PanelRead {
+  // An answer's outcome: accepted (200) or not, with the server's message either way.
+  struct Reply {
     bool ok = false;
     QString message;
   };
-  static QCoro::Task<std::pair<PanelRead, std::optional<struct CategoryList>>> fetchCategories();
-  static QCoro::Task<PanelRead> fetchLevels();
-  static QCoro::Task<PanelRead> fetchLanguagesForFilter();
+  // Filter panel reads (no headers): the list on 200, else nothing with the server's message.
+  static QCoro::Task<std::pair<Reply, std::optional<struct CategoryList>>> fetchCategories();
+  static QCoro::Task<Reply> fetchLevels();
+  static QCoro::Task<Reply> fetchLanguagesForFilter();
   // /get-course-details/{id}, without a token.
   static QCoro::Task<std::optional<struct CourseMain>> getCourseDetails(qint64 id);
-  // /add-to-cart/{id} with the token: 200 -> the server's message.
-  static QCoro::Task<std::optional<QString>> addToCart(qint64 id);
-  // POST /buy-now {"id": id} with the token: 200 -> the decoded body.
-  static QCoro::Task<std::optional<nlohmann::json>> buyNow(qint64 id);
+  // /add-to-cart/{id} with the token.
+  static QCoro::Task<Reply> addToCart(qint64 id);
+  // POST /buy-now {"id": id} with the token; the decoded body on 200.
+  static QCoro::Task<std::pair<Reply, nlohmann::json>> buyNow(qint64 id);
   // POST /submit-review (multipart, hand-built headers): the answer whatever its status.
   static QCoro::Task<HttpAnswer> submitReview(QString courseId, QString review, QString rating);
   // GET /cart-list with the token: 200 -> the entries (each with its course fetched, one after another;

@@ -31,12 +31,12 @@ QString messageOf(const nlohmann::json& body) {
 }
 
 // A filter panel read: 200 -> the decoded body; otherwise the server's message.
-QCoro::Task<std::pair<RemoteServices::PanelRead, nlohmann::json>> panelRead(QString path) {
+QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> panelRead(QString path) {
   const HttpAnswer answer = co_await Http::get(path, HeaderGroup::None);
   const nlohmann::json body = RemoteServices::parseLenient(answer.body);
-  if (answer.status != 200) co_return {RemoteServices::PanelRead{false, messageOf(body)}, nlohmann::json()};
+  if (answer.status != 200) co_return {RemoteServices::Reply{false, messageOf(body)}, nlohmann::json()};
   if (body.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
-  co_return {RemoteServices::PanelRead{true, {}}, body};
+  co_return {RemoteServices::Reply{true, {}}, body};
 }
 
 }  // namespace
@@ -78,19 +78,19 @@ QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::filterCourse(QSt
                     QStringLiteral("&level=0&language=0&price=") + Http::encode(price));
 }
 
-QCoro::Task<std::pair<RemoteServices::PanelRead, std::optional<CategoryList>>> RemoteServices::fetchCategories() {
+QCoro::Task<std::pair<RemoteServices::Reply, std::optional<CategoryList>>> RemoteServices::fetchCategories() {
   auto [status, body] = co_await panelRead(QStringLiteral("/categories"));
   if (!status.ok) co_return {status, std::nullopt};
   co_return {status, read([&] { return CategoryList::fromJson(dataOf(body)); })};
 }
 
-QCoro::Task<RemoteServices::PanelRead> RemoteServices::fetchLevels() {
+QCoro::Task<RemoteServices::Reply> RemoteServices::fetchLevels() {
   auto [status, body] = co_await panelRead(QStringLiteral("/levels"));
   if (status.ok) read([&] { return LevelList::fromJson(dataOf(body)); });
   co_return status;
 }
 
-QCoro::Task<RemoteServices::PanelRead> RemoteServices::fetchLanguagesForFilter() {
+QCoro::Task<RemoteServices::Reply> RemoteServices::fetchLanguagesForFilter() {
   auto [status, body] = co_await panelRead(QStringLiteral("/languages"));
   if (status.ok) read([&] { return LanguageList::fromJson(dataOf(body)); });
   co_return status;
@@ -104,21 +104,18 @@ QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 i
   co_return read([&] { return CourseMain::fromJson(dataOf(body)); });
 }
 
-QCoro::Task<std::optional<QString>> RemoteServices::addToCart(qint64 id) {
+QCoro::Task<RemoteServices::Reply> RemoteServices::addToCart(qint64 id) {
   const HttpAnswer answer =
       co_await Http::get(QStringLiteral("/add-to-cart/") + QString::number(id), HeaderGroup::WithToken);
-  if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = RemoteServices::parseLenient(answer.body);
-  co_return body.is_discarded() ? QString() : messageOf(body);
+  co_return Reply{answer.status == 200, messageOf(RemoteServices::parseLenient(answer.body))};
 }
 
-QCoro::Task<std::optional<nlohmann::json>> RemoteServices::buyNow(qint64 id) {
+QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> RemoteServices::buyNow(qint64 id) {
   const nlohmann::json request = {{"id", id}};
   const HttpAnswer answer = co_await Http::postJson(QStringLiteral("/buy-now"), QByteArray::fromStdString(request.dump()),
                                                     HeaderGroup::WithToken);
-  if (answer.status != 200) co_return std::nullopt;
   const nlohmann::json body = RemoteServices::parseLenient(answer.body);
-  co_return body.is_discarded() ? nlohmann::json::object() : body;
+  co_return {Reply{answer.status == 200, messageOf(body)}, body.is_discarded() ? nlohmann::json::object() : body};
 }
 
 QCoro::Task<HttpAnswer> RemoteServices::submitReview(QString courseId, QString review, QString rating) {

@@ -243,8 +243,16 @@ TEST_F(CatalogueTest, AddToCartReloadsAndTurnsTheButton) {
   EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::EnrollPaid));
   EXPECT_EQ(home().priceText(), "80 ");
 
-  server.answer("/api/add-to-cart/5", 500, R"({"message":"no"})");
+  // Refused: the server's message, or a general one when it gives none; the button stays.
+  server.answer("/api/add-to-cart/5", 401, R"({"message":"Unauthenticated."})");
   EXPECT_EQ(QCoro::waitFor(home().addToCart()), "failed");
+  EXPECT_TRUE(CustomSnackBar::instance()->visible());
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Unauthenticated.");
+  server.answer("/api/add-to-cart/5", 500, "<html>oops</html>");
+  EXPECT_EQ(QCoro::waitFor(home().addToCart()), "failed");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Something went wrong");
+  EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::EnrollPaid));
+  CustomSnackBar::instance()->dismiss();
   server.clear();
   server.answer("/api/add-to-cart/5", 200, R"({"success":true,"message":"Added to cart"})");
   server.answer("/api/cart-list", 200, R"({"data":[{"id":11,"course_id":5,"tracking":"T1","price":80}]})");
@@ -267,9 +275,10 @@ TEST_F(CatalogueTest, FreeEnrolment) {
   EXPECT_EQ(CustomSnackBar::instance()->message(), "Enrolled successfully");
 
   CustomSnackBar::instance()->dismiss();
-  server.answer("/api/buy-now", 403, R"({"success":false,"message":"no"})");
+  server.answer("/api/buy-now", 403, R"({"success":false,"message":"not for you"})");
   EXPECT_FALSE(QCoro::waitFor(home().buyNow(2)));
-  EXPECT_FALSE(CustomSnackBar::instance()->visible());
+  EXPECT_TRUE(CustomSnackBar::instance()->visible()) << "a refused enrolment says so";
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Not for you");
 }
 
 TEST_F(CatalogueTest, ReviewFormAndItsAnswers) {
@@ -429,7 +438,7 @@ TEST_F(CatalogueTest, CategoryScreenLoadsAndReportsFailures) {
   }
 }
 
-TEST_F(CatalogueTest, FilterPanelReadsAndChoices) {
+TEST_F(CatalogueTest, FilterReplysAndChoices) {
   server.answer("/api/categories", 200, R"({"data":[{"id":1,"name":"Design"},{"id":2,"name":null},{"id":3,"name":"Design"}]})");
   server.answer("/api/levels", 200, R"({"data":[{"id":1,"title":"Beginner"}]})");
   server.answer("/api/languages", 500, R"({"success":false,"message":"Languages are off"})");

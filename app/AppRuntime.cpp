@@ -63,6 +63,8 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   Assets::setRoot(assets);
   Assets::loadFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
+  // Pictures are kept on disk beside the store, before the screens ask for any.
+  MyHttpoverrides::installForScreens(g_runtime->qml_, QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
   qml_register_types_Vellora();
   // The start sequence runs on the event loop, once the host has registered the plug-ins.
   QTimer::singleShot(0, g_runtime, [] { g_runtime->runStart(); });

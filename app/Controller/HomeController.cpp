@@ -106,9 +106,12 @@ QColor tileColor(int position) {
 }
 
 bool matchesSearch(const QString& title, const QString& instructor, const QString& text) {
-  if (text.isEmpty()) return false;
-  const QString needle = text.toUpper();
-  return title.toUpper().contains(needle) || instructor.toUpper().contains(needle);
+  return matchesSearchKey(title.toUpper(), instructor.toUpper(), text.toUpper());
+}
+
+bool matchesSearchKey(const QString& upperTitle, const QString& upperInstructor, const QString& upperText) {
+  if (upperText.isEmpty()) return false;
+  return upperTitle.contains(upperText) || upperInstructor.contains(upperText);
 }
 
 Action actionButton(bool signedIn, bool owned, const json& price, bool inCart) {
@@ -230,8 +233,12 @@ void CourseSearch::setSource(CourseListModel* source) {
   if (source_ == source) return;
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
-  if (source_) connect(source_, &QAbstractItemModel::modelReset, this, [this] { run(); });
+  if (source_) connect(source_, &QAbstractItemModel::modelReset, this, [this] {
+    index();
+    run();
+  });
   emit sourceChanged();
+  index();
   run();
   emit shownChanged();
 }
@@ -248,14 +255,22 @@ CourseListModel* CourseSearch::shown() const {
   return source_;
 }
 
+void CourseSearch::index() {
+  keys_.clear();
+  if (!source_) return;
+  keys_.reserve(source_->courses().size());
+  for (const Course& c : source_->courses())
+    keys_.emplace_back(QString::fromStdString(c.title).toUpper(), QString::fromStdString(c.assignedInstructor).toUpper());
+}
+
 void CourseSearch::run() {
   CourseListModel* before = shown();
   std::vector<Course> found;
   if (source_ && !text_.isEmpty()) {
-    for (const Course& c : source_->courses())
-      if (CatalogueRules::matchesSearch(QString::fromStdString(c.title), QString::fromStdString(c.assignedInstructor),
-                                        text_))
-        found.push_back(c);
+    const QString needle = text_.toUpper();
+    const std::vector<Course>& all = source_->courses();
+    for (std::size_t i = 0; i < all.size() && i < keys_.size(); ++i)
+      if (CatalogueRules::matchesSearchKey(keys_[i].first, keys_[i].second, needle)) found.push_back(all[i]);
   }
   if (found.empty() && results_.count() == 0 && before == shown()) return;
   results_.setCourses(std::move(found));

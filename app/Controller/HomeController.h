@@ -62,6 +62,8 @@ QColor tileColor(int position);
 
 // Search: title or instructor, upper-cased, contains the text upper-cased (an empty text matches nothing).
 bool matchesSearch(const QString& title, const QString& instructor, const QString& text);
+// The same on texts already upper-cased (a list searched keystroke after keystroke).
+bool matchesSearchKey(const QString& upperTitle, const QString& upperInstructor, const QString& upperText);
 
 // The details page's action button.
 enum class Action { None = 0, EnrollSignedOut = 1, EnrollFree = 2, ViewCart = 3, EnrollPaid = 4 };
@@ -168,9 +170,12 @@ class CourseSearch : public QObject {
 
  private:
   void run();
+  void index();
   QPointer<CourseListModel> source_;
   QString text_;
   CourseListModel results_;
+  // Each source course's title and instructor, upper-cased once per source list rather than per keystroke.
+  std::vector<std::pair<QString, QString>> keys_;
 };
 
 // The filter drawer's state and its three reads (categories, levels, languages; only the categories are

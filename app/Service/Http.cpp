@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QUrl>
 
 #include <qcoro/qcorosignal.h>
@@ -69,6 +72,45 @@ QCoro::Task<HttpAnswer> finish(QNetworkReply* raw) {
 QString apiUrl(const QString& path) { return app_config::baseUrl() + path; }
 
 }  // namespace
+
+namespace {
+
+class CachingClient : public QNetworkAccessManager {
+ public:
+  using QNetworkAccessManager::QNetworkAccessManager;
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* data) override {
+    QNetworkRequest request(original);
+    if (op == GetOperation)
+      request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    return QNetworkAccessManager::createRequest(op, request, data);
+  }
+};
+
+class CachingFactory : public QQmlNetworkAccessManagerFactory {
+ public:
+  explicit CachingFactory(QString folder) : folder_(std::move(folder)) {}
+  // Called on the engine's loader threads: each client gets its own view of the one folder.
+  QNetworkAccessManager* create(QObject* parent) override {
+    auto* client = new CachingClient(parent);
+    auto* cache = new QNetworkDiskCache(client);
+    cache->setCacheDirectory(folder_);
+    cache->setMaximumCacheSize(100 * 1024 * 1024);
+    client->setCache(cache);
+    return client;
+  }
+
+ private:
+  const QString folder_;
+};
+
+}  // namespace
+
+void MyHttpoverrides::installForScreens(QQmlEngine* engine, const QString& folder) {
+  if (!engine || engine->networkAccessManagerFactory()) return;
+  engine->setNetworkAccessManagerFactory(new CachingFactory(folder));
+}
 
 void MyHttpoverrides::install() {
   if (!g_client) g_client = new QNetworkAccessManager;

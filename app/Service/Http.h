@@ -23,10 +23,15 @@ struct UnreadableAnswer : std::runtime_error {
 };
 
 // The process-wide factory of HTTP clients; standard certificate validation.
+class QQmlEngine;
+
 class MyHttpoverrides {
  public:
   static void install();
   static QNetworkAccessManager& client();
+  // The screens' own client (pictures): answers kept on disk under `folder`, and a picture already there is
+  // not asked again while it is fresh, so a list that rebuilds its cards does not download them again.
+  static void installForScreens(QQmlEngine* engine, const QString& folder);
 };
 
 // Which headers a request carries.

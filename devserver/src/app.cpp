@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -422,6 +423,21 @@ void App::registerAdmin()
     });
 }
 
+namespace {
+// A file time as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string httpDate(std::filesystem::file_time_type when)
+{
+    const auto system = std::chrono::time_point_cast<std::chrono::seconds>(
+        when - std::filesystem::file_time_type::clock::now() + std::chrono::system_clock::now());
+    const std::time_t t = std::chrono::system_clock::to_time_t(system);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
+} // namespace
+
 void App::registerStatic()
 {
     // Pictures, lesson documents and course files generated at seed time, under the server origin.
@@ -442,6 +458,9 @@ void App::registerStatic()
         std::ostringstream ss;
         ss << in.rdbuf();
         c.res.status = 200;
+        // As a web server serves an LMS's uploads: cacheable for an hour, with the file's date.
+        c.res.set_header("Cache-Control", "public, max-age=3600");
+        c.res.set_header("Last-Modified", httpDate(std::filesystem::last_write_time(p)));
         c.res.set_content(ss.str(), contentTypeFor(p).c_str());
     });
 }

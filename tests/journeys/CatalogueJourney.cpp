@@ -2,6 +2,7 @@
 // free enrolment, reviews, the filter and locked lessons.
 #include "support/Journey.h"
 
+#include <QSet>
 #include <QThread>
 
 using namespace journey;
@@ -210,5 +211,30 @@ TEST_F(CatalogueJourney, RefreshAndFindActOnTheShownScreen) {
   paths = server->requestedPaths().filter("/api/");
   EXPECT_TRUE(paths.contains("/api/top-categories") && paths.contains("/api/get-popular-courses"))
       << paths.join(' ').toStdString();
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// The search rebuilds the cards on every keystroke; their pictures come from the disk cache, not again
+// from the server.
+TEST_F(CatalogueJourney, SearchingDoesNotDownloadThePicturesAgain) {
+  Client& app = start();
+  ASSERT_TRUE(app.click("featuredSeeAll"));
+  ASSERT_TRUE(app.waitFor("courseCard0"));
+  ASSERT_TRUE(app.waitFor("homePage", 5000, /*shown=*/false));
+  QThread::msleep(1500);  // the first screenful of pictures lands
+  const QStringList shown = server->requestedPaths().filter("/uploads/");
+  ASSERT_FALSE(shown.isEmpty());
+  server->admin("DELETE", "/__admin/requests");
+  for (const QString& letter : {QString::fromUtf8("ا"), QString("a"), QString::fromUtf8("م")}) {
+    ASSERT_TRUE(app.type("headerSearch", letter));
+    QThread::msleep(400);
+    ASSERT_TRUE(app.key("Backspace"));
+    QThread::msleep(400);
+  }
+  QStringList again;
+  for (const QString& path : server->requestedPaths().filter("/uploads/"))
+    if (shown.contains(path)) again << path;
+  // A picture still on its way when its card is rebuilt may be asked again; the screenful is not.
+  EXPECT_LE(again.size() * 4, shown.size()) << "asked again: " << again.join(' ').toStdString();
   EXPECT_EQ(app.closeAndWait(), 0);
 }

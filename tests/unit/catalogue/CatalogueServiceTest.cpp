@@ -185,6 +185,15 @@ TEST_F(CatalogueTest, SearchNarrowsTheListOrShowsItAll) {
   EXPECT_EQ(search.shown(), &source) << "no match shows every course";
   search.setText("");
   EXPECT_EQ(search.shown(), &source);
+
+  // The list reloads under a typed search: the search runs over the new courses.
+  search.setText("tar");
+  EXPECT_EQ(search.shown(), &source);
+  source.setCourses(coursesFromJson(nlohmann::json::parse(R"([
+    {"id":7,"title":"Rust","assigned_instructor":"Qais Tariq"},
+    {"id":8,"title":"Go","assigned_instructor":"Mona"}])")));
+  ASSERT_EQ(search.shown()->count(), 1);
+  EXPECT_EQ(search.shown()->courses()[0].id, 7) << "matched by instructor, upper-cased";
 }
 
 TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {

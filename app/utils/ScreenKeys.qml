@@ -1,6 +1,6 @@
 import QtQuick
 
-// The desktop keys of one screen: Refresh (F5, Ctrl+R) and Find (Ctrl+F). They are live only while the
+// The desktop keys of one screen: Refresh (F5) and Find (Ctrl+F). They are live only while the
 // screen is shown: the screens under it, which the navigator and the tabs keep alive, would otherwise claim
 // the same keys and none of them would fire.
 Item {
@@ -12,7 +12,7 @@ Item {
     signal search()
 
     Shortcut {
-        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        sequence: StandardKey.Refresh
         enabled: keys.visible && keys.canRefresh
         onActivated: keys.refresh()
     }

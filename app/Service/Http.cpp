@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "LocalStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -11,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QThread>
 #include <QUrl>
 
 #include <qcoro/qcorosignal.h>
@@ -91,11 +93,14 @@ class CachingClient : public QNetworkAccessManager {
 class CachingFactory : public QQmlNetworkAccessManagerFactory {
  public:
   explicit CachingFactory(QString folder) : folder_(std::move(folder)) {}
-  // Called on the engine's loader threads: each client gets its own view of the one folder.
+  // Called once on each of the engine's threads that load (the picture reader, the UI thread). Each client
+  // keeps its own folder, named after its thread, so two caches never write and trim the same files.
   QNetworkAccessManager* create(QObject* parent) override {
     auto* client = new CachingClient(parent);
     auto* cache = new QNetworkDiskCache(client);
-    cache->setCacheDirectory(folder_);
+    QString thread = QThread::currentThread()->objectName();
+    thread.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    cache->setCacheDirectory(QDir(folder_).filePath(thread.isEmpty() ? QStringLiteral("main") : thread));
     cache->setMaximumCacheSize(100 * 1024 * 1024);
     client->setCache(cache);
     return client;

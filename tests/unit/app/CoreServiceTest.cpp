@@ -1,5 +1,5 @@
 // Server access, start-up pieces and translations against a recording server on real sockets.
-#include "RecordingServer.h"
+#include "ServiceTest.h"
 
 #include "AppConfig.h"
 #include "ConnectivityMonitor.h"
@@ -22,22 +22,7 @@
 
 namespace {
 
-class CoreTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Registry::resetForTests();
-    Deployment d;
-    d.serverOrigin = QString::fromStdString(server.origin());
-    d.apiKey = "TESTKEYABC";
-    Deployment::setCurrent(d);
-    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
-    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
-    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
-  }
-  SiteController& site() { return *Registry::find<SiteController>(); }
-  RecordingServer server;
-  QTemporaryDir dir;
-};
+class CoreTest : public ServiceTest {};
 
 // QCoro::waitFor never returns for a task that ends in an exception: catch inside, report the kind.
 template <class T>

@@ -61,6 +61,13 @@ class RecordingServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // The requests to one path, in order.
+  std::vector<RecordedRequest> requestsTo(const std::string& path) {
+    std::vector<RecordedRequest> out;
+    for (const auto& r : requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
   void clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();

@@ -1,6 +1,6 @@
 // The catalogue and cart controllers' operations against a recording server on real sockets: what goes out
 // on the wire and what each answer branch does to the controllers' state.
-#include "RecordingServer.h"
+#include "ServiceTest.h"
 
 #include "AppConfig.h"
 #include "CartController.h"
@@ -41,30 +41,16 @@ std::string courses(int n, const std::string& prefix = "Course") {
   return out + "]}";
 }
 
-// Whether the task ends with an unreadable answer (waited for inside a coroutine that catches it).
+// Whether the task ends with an unreadable answer.
 template <class T>
 bool endsUnreadable(QCoro::Task<T> task) {
-  return QCoro::waitFor([](QCoro::Task<T> t) -> QCoro::Task<bool> {
-    try {
-      co_await std::move(t);
-    } catch (const UnreadableAnswer&) {
-      co_return true;
-    }
-    co_return false;
-  }(std::move(task)));
+  return throws<UnreadableAnswer>(std::move(task));
 }
 
-class CatalogueTest : public testing::Test {
+class CatalogueTest : public ServiceTest {
  protected:
   void SetUp() override {
-    Registry::resetForTests();
-    Deployment d;
-    d.serverOrigin = QString::fromStdString(server.origin());
-    d.apiKey = "TESTKEYABC";
-    Deployment::setCurrent(d);
-    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
-    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
-    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
+    ServiceTest::SetUp();
     Registry::lazyPut<CartController>([] { return new CartController; }, true);
     Registry::lazyPut<HomeController>([] { return new HomeController; }, true);
     CustomSnackBar::instance()->dismiss();
@@ -76,15 +62,8 @@ class CatalogueTest : public testing::Test {
   }
   HomeController& home() { return *Registry::find<HomeController>(); }
   CartController& cart() { return *Registry::find<CartController>(); }
-  std::vector<RecordedRequest> requestsTo(const std::string& path) {
-    std::vector<RecordedRequest> out;
-    for (const auto& r : server.requests())
-      if (r.path == path) out.push_back(r);
-    return out;
-  }
+  std::vector<RecordedRequest> requestsTo(const std::string& path) { return server.requestsTo(path); }
   void signIn(const QString& token = "tok-abc-123") { LocalStore::instance().setToken(token); }
-  RecordingServer server;
-  QTemporaryDir dir;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Sign-in, registration, sign-out and the session state, against a recording server on real sockets.
-#include "RecordingServer.h"
+#include "ServiceTest.h"
 
 #include "AppConfig.h"
 #include "CustomSnackBar.h"
@@ -35,33 +35,10 @@ std::string loginAnswer(const std::string& data, bool success = true, const std:
          R"(","data":)" + data + "}";
 }
 
-// Whether the task ends by throwing E (waiting on a task that throws would never return otherwise).
-template <class E, class T>
-bool throws(QCoro::Task<T> task) {
-  int outcome = 0;
-  QCoro::waitFor([](QCoro::Task<T> t, int& result) -> QCoro::Task<void> {
-    try {
-      co_await t;
-    } catch (const E&) {
-      result = 1;
-    } catch (...) {
-      result = 2;
-    }
-  }(std::move(task), outcome));
-  return outcome == 1;
-}
-
-class SessionTest : public testing::Test {
+class SessionTest : public ServiceTest {
  protected:
   void SetUp() override {
-    Registry::resetForTests();
-    Deployment d;
-    d.serverOrigin = QString::fromStdString(server.origin());
-    d.apiKey = "TESTKEYABC";
-    Deployment::setCurrent(d);
-    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
-    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
-    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
+    ServiceTest::SetUp();
     server.answer("/api/get-lang", 200, kTable);
     server.answer("/api/user", 200, kUser);
     QCoro::waitFor(site().getLanguage());
@@ -71,14 +48,8 @@ class SessionTest : public testing::Test {
   void TearDown() override { Registry::resetForTests(); }
 
   DashboardController& session() { return *Registry::find<DashboardController>(); }
-  SiteController& site() { return *Registry::find<SiteController>(); }
   CustomSnackBar& snack() { return *CustomSnackBar::instance(); }
-  std::vector<RecordedRequest> sent(const std::string& path) {
-    std::vector<RecordedRequest> out;
-    for (const auto& r : server.requests())
-      if (r.path == path) out.push_back(r);
-    return out;
-  }
+  std::vector<RecordedRequest> sent(const std::string& path) { return server.requestsTo(path); }
   // Lets requests started without waiting (the profile read) reach the server.
   bool spinUntil(const std::function<bool()>& done) {
     QElapsedTimer t;
@@ -92,9 +63,6 @@ class SessionTest : public testing::Test {
     spinUntil([&] { return !sent("/api/user").empty(); });
     server.clear();
   }
-
-  RecordingServer server;
-  QTemporaryDir dir;
 };
 
 TEST_F(SessionTest, SignInAsSentOnTheWireAndItsBranches) {

@@ -111,9 +111,7 @@ QCoro::Task<std::optional<json>> CartController::applyCoupon(QString code, doubl
   if (!reply) co_return std::nullopt;
   const json& body = *reply;
   const bool success = body.is_object() && body.contains("success") && body["success"] == true;
-  const QString message = body.is_object() && body.contains("message") && body["message"].is_string()
-                              ? QString::fromStdString(body["message"].get<std::string>())
-                              : QString();
+  const QString message = RemoteServices::messageOf(body);
   if (success) {
     const auto newTotal = CartRules::couponTotal(body.contains("total") ? body["total"] : json());
     setCoupon(true, message);

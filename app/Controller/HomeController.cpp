@@ -638,9 +638,7 @@ QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString 
       std::cerr << "error : the review answer is not JSON" << std::endl;
       co_return;
     }
-    const QString message = body.contains("message") && body["message"].is_string()
-                                ? QString::fromStdString(body["message"].get<std::string>())
-                                : QString();
+    const QString message = RemoteServices::messageOf(body);
     if (body.contains("success") && body["success"] == false) {
       CustomSnackBar::instance()->snackBarError(message);
       co_return;

@@ -10,6 +10,14 @@ nlohmann::json RemoteServices::decode(const QByteArray& body) {
   return json;
 }
 
+QString RemoteServices::messageOf(const nlohmann::json& envelope) {
+  if (envelope.is_object()) {
+    auto it = envelope.find("message");
+    if (it != envelope.end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
+  }
+  return {};
+}
+
 const nlohmann::json& RemoteServices::dataOf(const nlohmann::json& envelope) {
   static const nlohmann::json null;
   if (!envelope.is_object()) return null;

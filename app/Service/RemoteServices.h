@@ -20,6 +20,8 @@ class RemoteServices {
   static nlohmann::json decode(const QByteArray& body);
   // The envelope's `data` (null when absent).
   static const nlohmann::json& dataOf(const nlohmann::json& envelope);
+  // The envelope's `message` when it is a text; otherwise empty.
+  static QString messageOf(const nlohmann::json& envelope);
   // Builds a record, turning a record error into an unreadable answer.
   template <class F>
   static auto read(F&& reader) -> decltype(reader()) {

@@ -22,19 +22,11 @@ QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
   co_return readCourses(RemoteServices::decode(answer.body));
 }
 
-QString messageOf(const nlohmann::json& body) {
-  if (body.is_object()) {
-    auto it = body.find("message");
-    if (it != body.end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
-  }
-  return {};
-}
-
 // A filter panel read: 200 -> the decoded body; otherwise the server's message.
 QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> panelRead(QString path) {
   const HttpAnswer answer = co_await Http::get(path, HeaderGroup::None);
   const nlohmann::json body = RemoteServices::parseLenient(answer.body);
-  if (answer.status != 200) co_return {RemoteServices::Reply{false, messageOf(body)}, nlohmann::json()};
+  if (answer.status != 200) co_return {RemoteServices::Reply{false, RemoteServices::messageOf(body)}, nlohmann::json()};
   if (body.is_discarded()) throw UnreadableAnswer("the answer is not JSON");
   co_return {RemoteServices::Reply{true, {}}, body};
 }

@@ -2,8 +2,10 @@
 
 #include "AppConfig.h"
 #include "ConnectivityMonitor.h"
+#include "CustomSnackBar.h"
 #include "DashboardBinding.h"
 #include "Http.h"
+#include "LoadState.h"
 #include "LocalStore.h"
 #include "Registry.h"
 #include "SiteController.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
@@ -63,6 +66,15 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   Assets::setRoot(assets);
   Assets::loadFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
+  if (!Deployment::current().usable()) {
+    // Settings that can never reach a server are named, on standard error and in the window, instead of
+    // a catalogue that stays empty.
+    for (const QString& problem : Deployment::current().problems)
+      std::cerr << "Deployment settings: " << problem.toStdString() << std::endl;
+    qml_register_types_Vellora();
+    QTimer::singleShot(0, g_runtime, [] { g_runtime->showDeploymentProblems(); });
+    return true;
+  }
   // Pictures are kept on disk beside the store, before the screens ask for any.
   MyHttpoverrides::installForScreens(g_runtime->qml_, QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
   qml_register_types_Vellora();
@@ -74,8 +86,21 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
 QCoro::Task<void> AppRuntime::startSequence() {
   // 1. The local store, ready before anything reads it.
   co_await LocalStore::open(Deployment::current().appDataDir);
+  // Without a credential store the sign-in lives in memory only: the student is told, once.
+  QObject::connect(&LocalStore::instance(), &LocalStore::secretsNotPersisted, g_runtime, [] {
+    auto* site = Registry::find<SiteController>();
+    auto tr = [site](const char* key) { return site ? site->lookup(QString::fromUtf8(key)) : QString::fromUtf8(key); };
+    CustomSnackBar::instance()->show(
+        tr("Warning"),
+        tr("Your sign-in will not be kept after you close the program: no credential store is available."),
+        CustomSnackBar::orange, CustomSnackBar::Bottom, CustomSnackBar::longDuration);
+  });
   // 2. The one HTTP client factory.
   MyHttpoverrides::install();
+  // When the server answers again, every load that failed meanwhile (the translation table, the lists,
+  // the screen on top) starts again by itself.
+  QObject::connect(ConnectivityMonitor::instance(), &ConnectivityMonitor::cameBack, g_runtime,
+                   [] { LoadState::retryAllFailed(); });
   ConnectivityMonitor::instance()->start();
   // 3-5. Media engine (the players bring their own), bindings, the notification channel.
   setUpNotificationChannel(host_.messenger);
@@ -89,6 +114,11 @@ QCoro::Task<void> AppRuntime::startSequence() {
 }
 
 void AppRuntime::runStart() { runLogged(startSequence()); }
+
+void AppRuntime::showDeploymentProblems() {
+  qml_->rootContext()->setContextProperty(QStringLiteral("deploymentProblems"), Deployment::current().problems);
+  host_.set_root(host_.context, "qrc:/Vellora/Views/DeploymentProblems.qml");
+}
 
 void AppRuntime::showRoot() { host_.set_root(host_.context, "qrc:/Vellora/MyApp.qml"); }
 

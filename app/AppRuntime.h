@@ -18,6 +18,8 @@ class AppRuntime : public QObject {
   static AppRuntime* instance();
   // Shows a fresh root (the start, and a restart of the whole tree).
   void showRoot();
+  // The window that names what is wrong with the deployment settings.
+  void showDeploymentProblems();
 
   QQmlEngine* qmlEngine() const { return qml_; }
   VelloraMessengerRef messenger() const { return host_.messenger; }

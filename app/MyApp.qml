@@ -53,6 +53,15 @@ Item {
         }
     }
 
+    // While the server cannot be reached, the connectivity panel covers the whole window (the tab bar and
+    // any screen opened over the shell); the splash alone stays as it is.
+    ConnectionChecker {
+        objectName: "connectionChecker"
+        anchors.fill: parent
+        visible: !ConnectivityMonitor.online && navigator.currentItem !== null
+                 && navigator.currentItem.objectName !== "splashScreen"
+    }
+
     ConnectivityNotice {}
     SnackBarHost {}
     LoginAlertHost {}

@@ -15,10 +15,23 @@ struct Deployment {
   QString serverOrigin;  // scheme and host, e.g. "https://lms.example.com"
   QString apiKey;        // value of the ApiKey header
   QString appDataDir;    // where the local store lives (default: the platform's app data folder)
+  // What makes these settings unusable, one sentence each (empty when they are usable). The program
+  // names them at start instead of showing a catalogue that can never load.
+  QStringList problems;
+
+  bool usable() const { return problems.isEmpty(); }
 
   static Deployment load(const QString& dataDir, const QStringList& arguments);
   static const Deployment& current();
   static void setCurrent(Deployment deployment);
+
+  // Reads one deployment file into `into` (keys it holds replace what is there). A missing file is not
+  // a problem here; a malformed file, a file that is not an object or a key of the wrong type is.
+  static void readFile(const QString& path, Deployment& into, bool& found);
+  // The problems of a server origin: it must be an http(s) address, and plain http is only for the
+  // loopback address (anything else would carry the token and password in the clear).
+  static QStringList originProblems(const QString& origin);
+  static bool isLoopbackHost(const QString& host);
 };
 
 namespace app_config {

@@ -3,6 +3,7 @@
 
 #include "CustomSnackBar.h"
 #include "HomeController.h"
+#include "LoadState.h"
 #include "Navigation.h"
 #include "RemoteServices.h"
 
@@ -35,7 +36,8 @@ double sum(const std::vector<CartList>& entries) {
 
 }  // namespace CartRules
 
-CartController::CartController(QObject* parent) : QObject(parent) {}
+CartController::CartController(QObject* parent)
+    : QObject(parent), cartState_([this] { startLoad(); }, this) {}
 
 QVariantList CartController::cartItemsForQml() const {
   QVariantList out;
@@ -78,22 +80,34 @@ void CartController::setTotal(double total) {
 }
 
 QCoro::Task<std::optional<std::vector<CartList>>> CartController::getCartList() {
+  // The entries shown stay until the answer replaces them: a cart that fails to load is reported as
+  // failed (never as "There are no items in Cart"), and one that fails to refresh keeps its entries.
   setLoading(true);
   setCoupon(false, QString());
-  setItems({});
+  const int ticket = cartState_.begin();
   std::optional<std::vector<CartList>> result;
   try {
     result = co_await RemoteServices::getCartList();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    if (cartState_.fail(ticket, e) && !cartItems_.empty())
+      CustomSnackBar::instance()->snackBarError(Failure::text(Failure::of(e)));
     setLoading(false);
     throw;
   }
-  setItems(result ? *result : std::vector<CartList>{});
-  if (!cartItems_.empty()) {
-    const QString tracking = QString::fromStdString(cartItems_.front().tracking.value_or(""));
-    if (tracking != cartTracking_) {
-      cartTracking_ = tracking;
-      emit cartTrackingChanged();
+  if (!result) {
+    if (cartState_.fail(ticket, FailureReason::ServerError) && !cartItems_.empty())
+      CustomSnackBar::instance()->snackBarError(Failure::text(FailureReason::ServerError));
+    setLoading(false);
+    co_return result;
+  }
+  if (cartState_.succeed(ticket)) {
+    setItems(*result);
+    if (!cartItems_.empty()) {
+      const QString tracking = QString::fromStdString(cartItems_.front().tracking.value_or(""));
+      if (tracking != cartTracking_) {
+        cartTracking_ = tracking;
+        emit cartTrackingChanged();
+      }
     }
   }
   setLoading(false);
@@ -107,8 +121,23 @@ QString CartController::totalAmount() {
 }
 
 QCoro::Task<std::optional<json>> CartController::applyCoupon(QString code, double total) {
-  auto reply = co_await RemoteServices::couponApply(code, QString::fromStdString(vk::amountText(total)));
-  if (!reply) co_return std::nullopt;
+  setCouponRunning(true);
+  std::optional<json> reply;
+  try {
+    reply = co_await RemoteServices::couponApply(code, QString::fromStdString(vk::amountText(total)));
+  } catch (const std::exception& e) {
+    // No answer, or one that does not read: the press still gets one.
+    setCouponRunning(false);
+    logError(e);
+    Failure::showPressFailure(Failure::of(e));
+    co_return std::nullopt;
+  }
+  setCouponRunning(false);
+  if (!reply) {
+    // Refused outright (a status other than 200): the press still gets an answer.
+    Failure::showPressFailure(FailureReason::ServerError);
+    co_return std::nullopt;
+  }
   const json& body = *reply;
   const bool success = body.is_object() && body.contains("success") && body["success"] == true;
   const QString message = RemoteServices::messageOf(body);
@@ -119,8 +148,15 @@ QCoro::Task<std::optional<json>> CartController::applyCoupon(QString code, doubl
     co_return reply;
   }
   setCoupon(false, message);
-  CustomSnackBar::instance()->bottom(message, QString(), /*success=*/false);
+  CustomSnackBar::instance()->bottom(Failure::pressMessage(FailureReason::ServerError, message), QString(),
+                                     /*success=*/false);
   co_return std::nullopt;
+}
+
+void CartController::setCouponRunning(bool running) {
+  if (couponRunning_ == running) return;
+  couponRunning_ = running;
+  emit couponRunningChanged();
 }
 
 void CartController::removeCoupon() {
@@ -162,18 +198,24 @@ void CartController::startLoad() {
   startLogged([this]() -> QCoro::Task<void> { co_await getCartList(); });
 }
 
-void CartController::clearCartItems() { setItems({}); }
+void CartController::clearCartItems() {
+  setItems({});
+  cartState_.clear();
+}
 
 void CartController::startApplyCoupon(const QString& code) {
+  if (couponRunning_) return;
   startLogged([this, code]() -> QCoro::Task<void> { co_await applyCoupon(code, totalPrice_); });
 }
 
 void CartController::removeEntry(int id) {
+  if (cartLoading_) return;
   startLogged([this, id]() -> QCoro::Task<void> {
     try {
       co_await removeToCart(id);
     } catch (const std::exception& e) {
       logError(e);
+      Failure::showPressFailure(Failure::of(e));
     }
     setItems({});
     co_await getCartList();

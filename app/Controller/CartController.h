@@ -2,6 +2,7 @@
 // amount to pay.
 #pragma once
 
+#include "LoadState.h"
 #include "Model/Cart/CartList.h"
 
 #include <QObject>
@@ -41,6 +42,10 @@ class CartController : public QObject {
   Q_PROPERTY(double totalPrice READ totalPrice NOTIFY totalPriceChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY totalPriceChanged)
   Q_PROPERTY(QString couponMessage READ couponMessage NOTIFY couponChanged)
+  // The cart's load: loaded (maybe empty) or failed with its reason.
+  Q_PROPERTY(LoadState* cartState READ cartState CONSTANT)
+  // A coupon is being priced (the "Apply" button is off meanwhile).
+  Q_PROPERTY(bool couponRunning READ couponRunning NOTIFY couponRunningChanged)
  public:
   explicit CartController(QObject* parent = nullptr);
 
@@ -53,6 +58,8 @@ class CartController : public QObject {
   double totalPrice() const { return totalPrice_; }
   QString totalText() const { return CartRules::priceText(totalPrice_); }
   QString couponMessage() const { return couponMessage_; }
+  LoadState* cartState() { return &cartState_; }
+  bool couponRunning() const { return couponRunning_; }
 
   QCoro::Task<std::optional<std::vector<CartList>>> getCartList();
   Q_INVOKABLE QString totalAmount();
@@ -78,12 +85,14 @@ class CartController : public QObject {
   void cartTrackingChanged();
   void couponChanged();
   void totalPriceChanged();
+  void couponRunningChanged();
 
  private:
   void setItems(std::vector<CartList> items);
   void setLoading(bool loading);
   void setCoupon(bool applied, const QString& message);
   void setTotal(double total);
+  void setCouponRunning(bool running);
 
   std::vector<CartList> cartItems_;
   bool cartLoading_ = false;
@@ -91,4 +100,6 @@ class CartController : public QObject {
   bool couponApplied_ = false;
   double totalPrice_ = 0.0;
   QString couponMessage_;
+  bool couponRunning_ = false;
+  LoadState cartState_;
 };

@@ -3,6 +3,7 @@
 
 #include "CustomSnackBar.h"
 #include "Http.h"
+#include "LoadState.h"
 #include "LocalStore.h"
 #include "Navigation.h"
 #include "Registry.h"
@@ -37,8 +38,10 @@ void startLogged(DashboardController* self, Task task) {
     try {
       co_await t;
     } catch (const std::exception& e) {
+      // The press gets an answer: the reason, in the error snackbar.
       logError(e);
       s->setBusy(false);
+      Failure::showPressFailure(Failure::of(e));
     }
   }(self, std::move(task));
 }
@@ -226,6 +229,8 @@ QCoro::Task<void> DashboardController::fetchUserLogin() {
       accessToken_ = token && token->is_string() ? QString::fromStdString(token->get<std::string>()) : QString();
       setStatusText(textOf(member(*body, "message")));
       if (keepsToken(accessToken_)) {
+        // The password is not kept once it has done its work (the e-mail stays for the next time).
+        setSignInPassword(QString());
         try {
           saveToken(accessToken_);
           co_await loadUserToken();
@@ -249,13 +254,21 @@ QCoro::Task<void> DashboardController::fetchUserRegister() {
     const nlohmann::json* success = body ? member(*body, "success") : nullptr;
     if (success && success->is_boolean() && success->get<bool>()) {
       setRegisterMode(false);
+      // The new account's e-mail waits in the sign-in form.
+      setSignInEmail(registerEmail_);
+      setSignInPassword(QString());
       for (QString* field :
            {&registerName_, &registerEmail_, &registerPhone_, &registerPassword_, &registerConfirmPassword_})
         setText(*field, QString());
       CustomSnackBar::instance()->bottom(textOf(member(*body, "message")), QString(), /*success=*/true);
+    } else if (body) {
+      // Refused with a 200: the server's reason (the press never passes in silence).
+      CustomSnackBar::instance()->bottom(Failure::pressMessage(FailureReason::ServerError, textOf(member(*body, "message"))),
+                                         QString(), /*success=*/false);
     }
   } catch (const std::exception& e) {
     logError(e);
+    Failure::showPressFailure(Failure::of(e));
   }
   setBusy(false);
 }
@@ -263,28 +276,40 @@ QCoro::Task<void> DashboardController::fetchUserRegister() {
 QCoro::Task<void> DashboardController::signOutLocally() {
   LocalStore::instance().removePreferenceToken();
   LocalStore::instance().removeToken();
+  accessToken_.clear();
+  setSignInPassword(QString());
   emptyCart();
   setSignedIn(false);
   co_await reloadTranslations();
 }
 
 QCoro::Task<void> DashboardController::removeToken() {
+  // Signing out always signs out here: whatever /logout answers (an error page, a reset, no server), both
+  // token copies go and the session ends. The server is told when it can be, and the message says which.
+  QString message;
+  int status = 0;
   try {
     const HttpAnswer answer = co_await Http::get("/logout", HeaderGroup::WithToken);
-    const nlohmann::json body = RemoteServices::decode(answer.body);
-    const QString message = textOf(member(body, "message"));
-    if (answer.status != 200) {
-      co_await forceLogout();
-      CustomSnackBar::instance()->bottomColored(tr_("Error in Sign out"), message, CustomSnackBar::red);
-      co_return;
-    }
-    co_await signOutLocally();
-    setStatusText(tr_("Logged out"));
-    CustomSnackBar::instance()->bottomPrimary(tr_("Done"), message);
+    status = answer.status;
+    message = textOf(member(RemoteServices::parseLenient(answer.body), "message"));
   } catch (const std::exception& e) {
     logError(e);
-    setBusy(false);
   }
+  if (status == 0) {
+    co_await signOutLocally();
+    setStatusText(tr_("Logged out"));
+    CustomSnackBar::instance()->bottomPrimary(tr_("Done"),
+                                              tr_("You have been signed out on this computer; the server could not be told."));
+    co_return;
+  }
+  if (status != 200) {
+    co_await forceLogout();
+    CustomSnackBar::instance()->bottomColored(tr_("Error in Sign out"), message, CustomSnackBar::red);
+    co_return;
+  }
+  co_await signOutLocally();
+  setStatusText(tr_("Logged out"));
+  CustomSnackBar::instance()->bottomPrimary(tr_("Done"), message);
 }
 
 QCoro::Task<void> DashboardController::forceLogout() {
@@ -297,6 +322,9 @@ void DashboardController::showRegisterScreen() { setRegisterMode(!registerMode_)
 
 QCoro::Task<void> DashboardController::changeTabIndexTask(int index) {
   setTabIndex(index);
+  // A translation table that failed to load is tried again on every tab change (signed out, the session
+  // check below reloads it anyway).
+  if (auto* site = Registry::find<SiteController>(); site && signedIn_) site->retryIfFailed();
   if (index == 3 && signedIn_) {
     startGetProfileData();
     Navigation::instance()->openDrawer();

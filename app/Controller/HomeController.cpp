@@ -27,6 +27,19 @@
 
 using nlohmann::json;
 
+namespace {
+// The start does not wait: an error ends in the log.
+void startLogged(QCoro::Task<void> task) {
+  [](QCoro::Task<void> t) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (const std::exception& e) {
+      logError(e);
+    }
+  }(std::move(task));
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 // Navigation
 
@@ -114,16 +127,27 @@ bool matchesSearchKey(const QString& upperTitle, const QString& upperInstructor,
   return upperTitle.contains(upperText) || upperInstructor.contains(upperText);
 }
 
+bool isZeroAmount(const json& value) {
+  if (value.is_number()) return vk::isNumericZero(value);
+  // Some servers write amounts as texts: "0" and "0.0" are zero too (a discount of "0" is no discount,
+  // a price of "0" a free course).
+  if (value.is_string()) {
+    const auto amount = vk::parseReal(value.get<std::string>());
+    return amount && *amount == 0.0;
+  }
+  return false;
+}
+
 Action actionButton(bool signedIn, bool owned, const json& price, bool inCart) {
   if (!signedIn) return Action::EnrollSignedOut;
   if (owned) return Action::None;
-  if (vk::isNumericZero(price)) return Action::EnrollFree;
+  if (isZeroAmount(price)) return Action::EnrollFree;
   return inCart ? Action::ViewCart : Action::EnrollPaid;
 }
 
 QString detailsPriceText(const json& price, const json& discount, const QString& symbol) {
-  if (discount.is_null() || vk::isNumericZero(discount)) {
-    if (price.is_null() || vk::isNumericZero(price)) return {};
+  if (discount.is_null() || isZeroAmount(discount)) {
+    if (price.is_null() || isZeroAmount(price)) return {};
     return QString::fromStdString(vk::textForm(price)) + ' ' + symbol;
   }
   return QString::fromStdString(vk::textForm(discount)) + ' ' + symbol;
@@ -280,7 +304,14 @@ void CourseSearch::run() {
 // ---------------------------------------------------------------------------------------------------------
 // Controller
 
-HomeController::HomeController(QObject* parent) : QObject(parent), listHeading_(translate("All Courses")) {
+HomeController::HomeController(QObject* parent)
+    : QObject(parent),
+      listHeading_(translate("All Courses")),
+      topCategoriesState_([this] { startLogged(fetchTopCat()); }, this),
+      popularState_([this] { startLogged(fetchPopularCourse()); }, this),
+      courseListState_([this] { startFetchAllCourse(); }, this),
+      detailState_([this] { retryDetails(); }, this) {
+  connect(&detailState_, &LoadState::changed, this, &HomeController::actionChanged);
   // The cart and the session controllers, created if absent.
   cart();
   if (auto* session = Registry::find<DashboardController>())
@@ -337,6 +368,7 @@ void HomeController::setSelectedCourseId(int id) {
   if (selectedCourseId_ == id) return;
   selectedCourseId_ = id;
   emit selectedCourseIdChanged();
+  emit actionChanged();
 }
 void HomeController::setListHeading(const QString& heading) {
   if (listHeading_ == heading) return;
@@ -449,30 +481,30 @@ QString HomeController::priceText() const {
 // ---- list loads -------------------------------------------------------------------------------------------
 
 template <class Load, class Apply>
-QCoro::Task<void> HomeController::loadList(Load load, Apply apply) {
+QCoro::Task<void> HomeController::loadList(LoadState* state, int shown, Load load, Apply apply) {
   setListsBusy(true);
+  const int ticket = state ? state->begin() : 0;
   try {
     auto result = co_await load();
-    if (result) apply(std::move(*result));
-  } catch (...) {
+    if (result) {
+      apply(std::move(*result));
+      if (state) state->succeed(ticket);
+    } else if (state && state->fail(ticket, FailureReason::ServerError)) {
+      reportKept(shown, FailureReason::ServerError);
+    }
+  } catch (const std::exception& e) {
     setListsBusy(false);
+    if (state && state->fail(ticket, e)) reportKept(shown, Failure::of(e));
     throw;
   }
   setListsBusy(false);
 }
 
-namespace {
-// The start does not wait: an error ends in the log.
-void startLogged(QCoro::Task<void> task) {
-  [](QCoro::Task<void> t) -> QCoro::Task<void> {
-    try {
-      co_await std::move(t);
-    } catch (const std::exception& e) {
-      logError(e);
-    }
-  }(std::move(task));
+void HomeController::reportKept(int shown, FailureReason reason) {
+  // An empty list shows the failure in its place; a list with content stays and the snackbar says why it
+  // did not refresh.
+  if (shown > 0) CustomSnackBar::instance()->snackBarError(Failure::text(reason));
 }
-}  // namespace
 
 void HomeController::onInit() {
   startLogged(fetchTopCat());
@@ -483,7 +515,7 @@ void HomeController::onInit() {
 }
 
 QCoro::Task<void> HomeController::fetchTopCat() {
-  return loadList([] { return RemoteServices::fetchTopCat(); },
+  return loadList(&topCategoriesState_, static_cast<int>(topCategories_.size()), [] { return RemoteServices::fetchTopCat(); },
                   [this](std::vector<TopCategory> list) {
                     topCategories_ = std::move(list);
                     emit topCategoriesChanged();
@@ -491,28 +523,31 @@ QCoro::Task<void> HomeController::fetchTopCat() {
 }
 
 QCoro::Task<void> HomeController::fetchPopularCourse() {
-  return loadList([] { return RemoteServices::fetchpopularCat(); },
+  return loadList(&popularState_, popularCourses_.count(), [] { return RemoteServices::fetchpopularCat(); },
                   [this](std::vector<Course> list) { popularCourses_.setCourses(std::move(list)); });
 }
 
 QCoro::Task<void> HomeController::fetchAllClass() {
-  return loadList([] { return RemoteServices::fetchPopularClasses(); },
+  return loadList(nullptr, 0, [] { return RemoteServices::fetchPopularClasses(); },
                   [this](std::vector<Course> list) { popularClasses_ = std::move(list); });
 }
 
 QCoro::Task<void> HomeController::fetchAllCourse() {
-  return loadList([] { return RemoteServices::fetchallCourse(); },
+  return loadList(&courseListState_, courseList_.count(), [] { return RemoteServices::fetchallCourse(); },
                   [this](std::vector<Course> list) { courseList_.setCourses(std::move(list)); });
 }
 
 QCoro::Task<void> HomeController::fetchAllQuizzes() {
-  return loadList([] { return RemoteServices::fetchAllQuizzes(); },
+  return loadList(nullptr, 0, [] { return RemoteServices::fetchAllQuizzes(); },
                   [this](std::vector<Course> list) { quizList_ = std::move(list); });
 }
 
 QCoro::Task<void> HomeController::filterCourse(QVariant categoryId, QString price) {
   setListsBusy(true);
   courseList_.clear();
+  const int ticket = courseListState_.begin();
+  // The filter's own retry repeats this filter; the whole list comes back with "Reset".
+  courseListState_.setRetry([this, categoryId, price] { startFilter(categoryId, price); });
   const QString category = categoryId.isNull() || !categoryId.isValid() ? QStringLiteral("null") : categoryId.toString();
   try {
     auto result = co_await RemoteServices::filterCourse(category, price);
@@ -520,8 +555,12 @@ QCoro::Task<void> HomeController::filterCourse(QVariant categoryId, QString pric
       setFilterOn(true);
       setListHeading(QString::number(result->size()) + ' ' + translate("Course found"));
       courseList_.setCourses(std::move(*result));
+      courseListState_.succeed(ticket);
+    } else {
+      courseListState_.fail(ticket, FailureReason::ServerError);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    courseListState_.fail(ticket, e);
     setListsBusy(false);
     throw;
   }
@@ -539,26 +578,38 @@ void HomeController::resetCourseList() {
   startFetchAllCourse();
 }
 
-void HomeController::startFetchAllCourse() { startLogged(fetchAllCourse()); }
+void HomeController::startFetchAllCourse() {
+  courseListState_.setRetry([this] { startFetchAllCourse(); });
+  startLogged(fetchAllCourse());
+}
 
 void HomeController::showAllCoursesHeading() { setListHeading(translate("All Courses")); }
 
 // ---- details ----------------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails() {
+  // The page shows the course asked for, or says why it cannot: never the course shown before, nor a
+  // blank course with live buttons. An answer that arrives after another course was asked for is dropped.
   setDetailBusy(true);
+  const qint64 id = selectedCourseId_;
+  const int ticket = detailState_.begin();
   try {
-    const qint64 id = selectedCourseId_;
     std::optional<CourseMain> course = co_await RemoteServices::getCourseDetails(id);
-    setInCart(false);
+    if (!detailState_.current(ticket)) co_return std::nullopt;
+    if (course && !(course->id.is_number_integer() && course->id.get<qint64>() == id) &&
+        vk::textForm(course->id) != std::to_string(id))
+      throw UnreadableAnswer("the answer is about another course than " + std::to_string(id));
+    bool inCart = false;
     if (CartController* c = cart()) {
       auto lines = co_await c->getCartList();
+      if (!detailState_.current(ticket)) co_return std::nullopt;
       if (lines) {
         const std::string wanted = std::to_string(id);
         for (const CartList& line : *lines)
-          if (line.courseId && std::to_string(*line.courseId) == wanted) setInCart(true);
+          if (line.courseId && std::to_string(*line.courseId) == wanted) inCart = true;
       }
     }
+    setInCart(inCart);
     if (course && course->enrolls) {
       const QVariant userId = currentUserField("id");
       bool mine = false;
@@ -566,15 +617,37 @@ QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails() {
         if (userId.isValid() && !userId.isNull() && userId.toString() == QString::number(e.userId)) mine = true;
       setOwned(mine);
     }
-    setShownCourse(course ? std::move(*course) : CourseMain{});
+    if (course) {
+      setShownCourse(std::move(*course));
+      detailState_.succeed(ticket);
+    } else {
+      setShownCourse(CourseMain{});
+      detailState_.fail(ticket, FailureReason::ServerError);
+    }
   } catch (const std::exception& e) {
     logError(e);
+    if (!detailState_.current(ticket)) co_return std::nullopt;
+    setShownCourse(CourseMain{});
+    detailState_.fail(ticket, e);
     setDetailBusy(false);
     co_return std::nullopt;
   }
   setDetailBusy(false);
+  if (!detailState_.loaded()) co_return std::nullopt;
   // A copy: the task's result must not take the shown course away.
   co_return std::optional<CourseMain>(shownCourse_);
+}
+
+void HomeController::retryDetails() { startLogged([](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this)); }
+
+void HomeController::setActionRunning(bool running) {
+  if (actionRunning_ == running) return;
+  actionRunning_ = running;
+  emit actionChanged();
+}
+
+bool HomeController::actionsEnabled() const {
+  return !actionRunning_ && detailState_.loaded() && shownCourse_.id.is_number_integer() && shownCourse_.id.get<qint64>() == selectedCourseId_;
 }
 
 QCoro::Task<void> HomeController::openCourse(qint64 courseId) {
@@ -582,7 +655,8 @@ QCoro::Task<void> HomeController::openCourse(qint64 courseId) {
   try {
     setSelectedCourseId(static_cast<int>(courseId));
     co_await getCourseDetails();
-    if (owned_) {
+    // A course that did not load opens the details page, which says why and offers "Retry".
+    if (detailState_.loaded() && owned_) {
       // The enrolled-course view.
       CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/EnrolledCoursePlaceholder.qml")),
                                    {{QStringLiteral("courseTitle"), courseTitle()}});
@@ -599,7 +673,15 @@ void HomeController::startOpenCourse(int courseId) { startLogged(openCourse(cour
 
 QCoro::Task<QString> HomeController::addToCart() {
   CartController* c = cart();
-  const RemoteServices::Reply reply = co_await RemoteServices::addToCart(selectedCourseId_);
+  RemoteServices::Reply reply;
+  try {
+    reply = co_await RemoteServices::addToCart(selectedCourseId_);
+  } catch (const std::exception& e) {
+    // No answer, or one cut short: the press still gets one.
+    logError(e);
+    Failure::showPressFailure(Failure::of(e));
+    co_return QStringLiteral("failed");
+  }
   if (!reply.ok) {
     showRefusal(reply.message);
     co_return QStringLiteral("failed");
@@ -630,17 +712,20 @@ QCoro::Task<bool> HomeController::buyNow(qint64 courseId) {
 }
 
 QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString text, double rating) {
+  setReviewRunning(true);
   try {
     const HttpAnswer answer = co_await RemoteServices::submitReview(courseId.toString(), text,
                                                                     CatalogueRules::ratingText(rating));
+    setReviewRunning(false);
     const json body = RemoteServices::parseLenient(answer.body);
     if (body.is_discarded() || !body.is_object()) {
       std::cerr << "error : the review answer is not JSON" << std::endl;
+      Failure::showPressFailure(FailureReason::Unreadable);
       co_return;
     }
     const QString message = RemoteServices::messageOf(body);
     if (body.contains("success") && body["success"] == false) {
-      CustomSnackBar::instance()->snackBarError(message);
+      CustomSnackBar::instance()->snackBarError(Failure::pressMessage(FailureReason::ServerError, message));
       co_return;
     }
     emit reviewAccepted();
@@ -648,12 +733,20 @@ QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString 
     [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
     setReviewInput(QString());
   } catch (const std::exception& e) {
+    setReviewRunning(false);
     logError(e);
+    Failure::showPressFailure(Failure::of(e));
   }
 }
 
+void HomeController::setReviewRunning(bool running) {
+  if (reviewRunning_ == running) return;
+  reviewRunning_ = running;
+  emit reviewRunningChanged();
+}
+
 void HomeController::startSubmitReview(double rating) {
-  if (courseId().isNull() || !courseId().isValid()) return;
+  if (courseId().isNull() || !courseId().isValid() || reviewRunning_) return;
   submitCourseReview(courseId(), reviewInput_, rating);
 }
 
@@ -677,11 +770,15 @@ void HomeController::pressAction() {
       nav->selectTab(1);  // the shell passes the index on to the session's changeTabIndex
       break;
     case Action::EnrollFree: {
-      if (!shownCourse_.id.is_number_integer()) break;
+      if (!shownCourse_.id.is_number_integer() || !actionsEnabled()) break;
       const qint64 id = shownCourse_.id.get<qint64>();
+      setActionRunning(true);
       [](HomeController* self, qint64 courseId) -> QCoro::Task<void> {
+        QPointer<HomeController> guard(self);
         try {
-          if (co_await self->buyNow(courseId)) {
+          const bool enrolled = co_await self->buyNow(courseId);
+          if (guard) self->setActionRunning(false);
+          if (enrolled) {
             co_await QCoro::sleepFor(std::chrono::seconds(5));
             // The page closes; the shell stays on the tab it shows (its tab index is the visible tab here,
             // so the learning tab is not selected behind the student's back).
@@ -689,6 +786,8 @@ void HomeController::pressAction() {
           }
         } catch (const std::exception& e) {
           logError(e);
+          if (guard) self->setActionRunning(false);
+          Failure::showPressFailure(Failure::of(e));
         }
       }(this, id);
       break;
@@ -699,12 +798,17 @@ void HomeController::pressAction() {
       nav->back();
       break;
     case Action::EnrollPaid:
+      if (!actionsEnabled()) break;
+      setActionRunning(true);
       [](HomeController* self) -> QCoro::Task<void> {
+        QPointer<HomeController> guard(self);
         try {
           co_await self->addToCart();
         } catch (const std::exception& e) {
           logError(e);
+          Failure::showPressFailure(Failure::of(e));
         }
+        if (guard) self->setActionRunning(false);
       }(this);
       break;
   }
@@ -797,8 +901,17 @@ QCoro::Task<void> FilterPanel::readAll() {
 
 void FilterPanel::load() { readAll(); }
 
+void FilterPanel::chooseCategoryAt(int index) {
+  const QStringList names = categoryNames();
+  if (index < 0 || index >= names.size()) return;
+  chooseCategory(names[index]);
+  selectedCategoryIndex_ = index;
+  emit selectionChanged();
+}
+
 void FilterPanel::chooseCategory(const QString& name) {
   selectedCategory_ = name;
+  selectedCategoryIndex_ = static_cast<int>(categoryNames().indexOf(name));
   selectedCategoryId_ = QVariant();
   if (categories_) {
     for (const AllCategory& c : *categories_) {

@@ -2,6 +2,7 @@
 // details page and the state of that page's actions. One shared instance for the whole run.
 #pragma once
 
+#include "LoadState.h"
 #include "Model/Course/CourseMain.h"
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
@@ -65,6 +66,8 @@ bool matchesSearch(const QString& title, const QString& instructor, const QStrin
 // The same on texts already upper-cased (a list searched keystroke after keystroke).
 bool matchesSearchKey(const QString& upperTitle, const QString& upperInstructor, const QString& upperText);
 
+// An amount of zero: the number 0 (0.0) or a text that reads as zero ("0", "0.0").
+bool isZeroAmount(const nlohmann::json& value);
 // The details page's action button.
 enum class Action { None = 0, EnrollSignedOut = 1, EnrollFree = 2, ViewCart = 3, EnrollPaid = 4 };
 Action actionButton(bool signedIn, bool owned, const nlohmann::json& price, bool inCart);
@@ -186,6 +189,8 @@ class FilterPanel : public QObject {
   Q_PROPERTY(QStringList categoryNames READ categoryNames NOTIFY categoriesChanged)
   Q_PROPERTY(bool categoriesReady READ categoriesReady NOTIFY categoriesChanged)
   Q_PROPERTY(QString selectedCategory READ selectedCategory NOTIFY selectionChanged)
+  // The chosen entry of the category list, -1 until one is chosen (the field then shows its hint).
+  Q_PROPERTY(int selectedCategoryIndex READ selectedCategoryIndex NOTIFY selectionChanged)
   Q_PROPERTY(QVariant selectedCategoryId READ selectedCategoryId NOTIFY selectionChanged)
   Q_PROPERTY(QString selectedPrice READ selectedPrice NOTIFY selectionChanged)
   Q_PROPERTY(QStringList priceOptions READ priceOptions CONSTANT)
@@ -196,6 +201,7 @@ class FilterPanel : public QObject {
   QStringList categoryNames() const;
   bool categoriesReady() const { return categories_.has_value(); }
   QString selectedCategory() const { return selectedCategory_; }
+  int selectedCategoryIndex() const { return selectedCategoryIndex_; }
   QVariant selectedCategoryId() const { return selectedCategoryId_; }
   QString selectedPrice() const { return selectedPrice_; }
   QStringList priceOptions() const { return {QStringLiteral("Paid"), QStringLiteral("Free")}; }
@@ -205,6 +211,8 @@ class FilterPanel : public QObject {
   // The three reads; started when the drawer is first built and after "Reset".
   Q_INVOKABLE void load();
   Q_INVOKABLE void chooseCategory(const QString& name);
+  // The list's entry at `index` (its name, then the id of the first category with that name).
+  Q_INVOKABLE void chooseCategoryAt(int index);
   Q_INVOKABLE void choosePrice(const QString& label);
   // "Apply": the filter with the selected category id and price.
   Q_INVOKABLE void apply();
@@ -222,6 +230,7 @@ class FilterPanel : public QObject {
   QCoro::Task<void> readAll();
   std::optional<std::vector<AllCategory>> categories_;
   QString selectedCategory_;
+  int selectedCategoryIndex_ = -1;
   QVariant selectedCategoryId_ = 0;
   QString selectedPrice_;
 };
@@ -254,6 +263,15 @@ class HomeController : public QObject {
   Q_PROPERTY(bool reviewsListed READ reviewsListed NOTIFY shownCourseChanged)
   // The action button: CatalogueRules::Action, and the price text p.
   Q_PROPERTY(int actionKind READ actionKind NOTIFY actionChanged)
+  // The action buttons work only on the course asked for, once it has loaded.
+  Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY actionChanged)
+  // The outcomes of the loads the screens show.
+  // A review is on its way (the sheet's button is off meanwhile).
+  Q_PROPERTY(bool reviewRunning READ reviewRunning NOTIFY reviewRunningChanged)
+  Q_PROPERTY(LoadState* topCategoriesState READ topCategoriesState CONSTANT)
+  Q_PROPERTY(LoadState* popularState READ popularState CONSTANT)
+  Q_PROPERTY(LoadState* courseListState READ courseListState CONSTANT)
+  Q_PROPERTY(LoadState* detailState READ detailState CONSTANT)
   Q_PROPERTY(QString priceText READ priceText NOTIFY actionChanged)
  public:
   explicit HomeController(QObject* parent = nullptr);
@@ -290,6 +308,12 @@ class HomeController : public QObject {
   bool reviewsListed() const { return shownCourse_.reviews.has_value(); }
   int actionKind() const;
   QString priceText() const;
+  bool actionsEnabled() const;
+  bool reviewRunning() const { return reviewRunning_; }
+  LoadState* topCategoriesState() { return &topCategoriesState_; }
+  LoadState* popularState() { return &popularState_; }
+  LoadState* courseListState() { return &courseListState_; }
+  LoadState* detailState() { return &detailState_; }
 
   // Operations.
   void onInit();
@@ -308,6 +332,8 @@ class HomeController : public QObject {
 
   // Starters for the screens.
   Q_INVOKABLE void refresh() { onInit(); }
+  // The details of the selected course again (the details page's "Retry" and F5).
+  Q_INVOKABLE void retryDetails();
   Q_INVOKABLE void useNavigation(QObject* navigation) { CatalogueNavigation::use(navigation); }
   Q_INVOKABLE void startOpenCourse(int courseId);
   Q_INVOKABLE void startFilter(const QVariant& categoryId, const QString& price);
@@ -342,17 +368,22 @@ class HomeController : public QObject {
   void reviewInputChanged();
   void shownCourseChanged();
   void actionChanged();
+  void reviewRunningChanged();
   // A review was accepted: the page closes its review sheet.
   void reviewAccepted();
 
  private:
   template <class Load, class Apply>
-  QCoro::Task<void> loadList(Load load, Apply apply);
+  QCoro::Task<void> loadList(LoadState* state, int shown, Load load, Apply apply);
+  // A list that failed to refresh keeps what it showed, and says so.
+  static void reportKept(int shown, FailureReason reason);
   void setListsBusy(bool busy);
   void setDetailBusy(bool busy);
   void setInCart(bool inCart);
   void setOwned(bool owned);
   void setShownCourse(CourseMain course);
+  void setActionRunning(bool running);
+  void setReviewRunning(bool running);
   CartController* cart() const;
   bool signedIn() const;
 
@@ -370,4 +401,10 @@ class HomeController : public QObject {
   QString listHeading_;
   bool filterOn_ = false;
   QString reviewInput_;
+  bool actionRunning_ = false;
+  bool reviewRunning_ = false;
+  LoadState topCategoriesState_;
+  LoadState popularState_;
+  LoadState courseListState_;
+  LoadState detailState_;
 };

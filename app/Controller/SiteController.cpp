@@ -2,18 +2,21 @@
 
 #include "DashboardController.h"
 #include "Http.h"
+#include "LoadState.h"
 #include "Registry.h"
 #include "RemoteServices.h"
 #include "utils/Async.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <iostream>
 
 
-SiteController::SiteController(QObject* parent) : QObject(parent) {
+SiteController::SiteController(QObject* parent)
+    : QObject(parent), tableState_([this] { runLogged(getLanguage()); }, this) {
   // The session controller exists as soon as any text is looked up.
   (void)session();
 }
@@ -61,30 +64,39 @@ QVariantList SiteController::languagesForQml() const {
 }
 
 QCoro::Task<void> SiteController::getLanguage() {
-  if (auto* s = session()) s->setBusy(true);
-  HttpAnswer answer;
+  // Whatever the answer, the busy flag ends (the shell is only a spinner while it is set), and an answer
+  // that gives no usable table keeps the one in use (or the key phrases). A failed load is tried again on
+  // the next tab change, on F5 and when the server answers again.
+  QPointer<DashboardController> s = session();
+  if (s) s->setBusy(true);
+  const int ticket = tableState_.begin();
   try {
-    answer = co_await Http::get("/get-lang?code=ar", HeaderGroup::WithToken);
-  } catch (...) {
-    // A failed load must not leave the shell's spinner up for ever.
-    if (auto* s = session()) s->setBusy(false);
-    throw;
+    const HttpAnswer answer = co_await Http::get("/get-lang?code=ar", HeaderGroup::WithToken);
+    if (answer.status != 200) {
+      setCurrentCode({});
+      tableState_.fail(ticket, FailureReason::ServerError);
+    } else {
+      const LanguageData data = RemoteServices::read(
+          [&] { return LanguageData::fromJson(RemoteServices::dataOf(RemoteServices::decode(answer.body))); });
+      if (data.lang.empty()) throw UnreadableAnswer("the translation table is empty");
+      setCurrentCode(QString::fromStdString(data.code.value_or("")));
+      QHash<QString, QString> table;
+      for (const auto& [k, v] : data.lang) table.insert(QString::fromStdString(k), QString::fromStdString(v));
+      lang_ = std::move(table);
+      rtl_ = data.isRtl();
+      emit langChanged();
+      switchLocale(currentCode_);
+      tableState_.succeed(ticket);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "error : the translation table did not load: " << e.what() << std::endl;
+    tableState_.fail(ticket, e);
   }
-  if (answer.status != 200) {
-    if (auto* s = session()) s->setBusy(false);
-    setCurrentCode({});
-    co_return;
-  }
-  const LanguageData data = RemoteServices::read(
-      [&] { return LanguageData::fromJson(RemoteServices::dataOf(RemoteServices::decode(answer.body))); });
-  setCurrentCode(QString::fromStdString(data.code.value_or("")));
-  QHash<QString, QString> table;
-  for (const auto& [k, v] : data.lang) table.insert(QString::fromStdString(k), QString::fromStdString(v));
-  lang_ = std::move(table);
-  rtl_ = data.isRtl();
-  emit langChanged();
-  switchLocale(currentCode_);
-  if (auto* s = session()) s->setBusy(false);
+  if (s) s->setBusy(false);
+}
+
+void SiteController::retryIfFailed() {
+  if (tableState_.failed()) runLogged(getLanguage());
 }
 
 QCoro::Task<std::optional<LanguageList>> SiteController::getAllLanugages() {
@@ -99,23 +111,25 @@ QCoro::Task<std::optional<LanguageList>> SiteController::getAllLanugages() {
 }
 
 QCoro::Task<void> SiteController::setLanguage(QString code) {
-  if (auto* s = session()) s->setBusy(true);
+  QPointer<DashboardController> s = session();
+  if (s) s->setBusy(true);
   const nlohmann::ordered_json body = {{"lang", code.toStdString()}};
   HttpAnswer answer;
   try {
     answer = co_await Http::postJson("/set-lang", QByteArray::fromStdString(body.dump()), HeaderGroup::WithToken);
-  } catch (...) {
-    if (auto* s = session()) s->setBusy(false);
+  } catch (const std::exception& e) {
+    if (s) s->setBusy(false);
+    Failure::showPressFailure(Failure::of(e));
     throw;
   }
   if (answer.status != 200) {
-    if (auto* s = session()) s->setBusy(false);
+    if (s) s->setBusy(false);
     setCurrentCode({});
     co_return;
   }
   co_await getLanguage();
   switchLocale(currentCode_);
-  if (auto* s = session()) s->setBusy(false);
+  if (s) s->setBusy(false);
 }
 
 void SiteController::onInit() {

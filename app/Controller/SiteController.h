@@ -2,6 +2,7 @@
 // screen shows is looked up here (QML: qsTr("key phrase"), through the installed translator).
 #pragma once
 
+#include "LoadState.h"
 #include "Model/Settings/Language.h"
 
 #include <QHash>
@@ -25,6 +26,8 @@ class SiteController : public QObject {
   Q_PROPERTY(bool layoutRtl READ layoutRtl NOTIFY localeChanged)
   Q_PROPERTY(QString localeCode READ localeCode NOTIFY localeChanged)
   Q_PROPERTY(QVariantList languages READ languagesForQml NOTIFY languagesChanged)
+  // The translation table's load.
+  Q_PROPERTY(LoadState* tableState READ tableState CONSTANT)
  public:
   explicit SiteController(QObject* parent = nullptr);
 
@@ -48,6 +51,9 @@ class SiteController : public QObject {
   QCoro::Task<std::optional<LanguageList>> getAllLanugages();
   QCoro::Task<void> setLanguage(QString code);
   Q_INVOKABLE void startSetLanguage(const QString& code);
+  // Loads the table again when its last load failed (a tab change, F5).
+  Q_INVOKABLE void retryIfFailed();
+  LoadState* tableState() { return &tableState_; }
 
  signals:
   void currentCodeChanged();
@@ -65,4 +71,5 @@ class SiteController : public QObject {
   QHash<QString, QString> lang_;
   bool rtl_ = false;
   QList<Language> languages_;
+  LoadState tableState_;
 };

@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "CustomSnackBar.h"
 #include "Http.h"
+#include "LoadState.h"
 #include "RemoteServices.h"
 
 #include <QHash>
@@ -10,7 +11,8 @@
 
 #include <iostream>
 
-CourseByCategoryIdNewController::CourseByCategoryIdNewController(QObject* parent) : QObject(parent) {}
+CourseByCategoryIdNewController::CourseByCategoryIdNewController(QObject* parent)
+    : QObject(parent), categoryState_([this] { if (categoryId_ >= 0) startFetch(static_cast<int>(categoryId_)); }, this) {}
 
 void CourseByCategoryIdNewController::setBusy(bool busy) {
   if (categoryBusy_ == busy) return;
@@ -34,6 +36,10 @@ QString CourseByCategoryIdNewController::reasonPhrase(int status) {
 QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryId) {
   QPointer<CourseByCategoryIdNewController> self(this);
   setBusy(true);
+  categoryId_ = categoryId;
+  const int ticket = categoryState_.begin();
+  // The outcome besides the messages: loaded, or failed with its reason (never "No Data Available").
+  FailureReason failure = FailureReason::None;
   const QString path = QStringLiteral("/get-all-courses?category=") + QString::number(categoryId);
   std::cerr << "Fetching Courses from: " << (app_config::baseUrl() + path).toStdString() << std::endl;
   auto* bar = CustomSnackBar::instance();
@@ -49,6 +55,7 @@ QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryI
       if (success.get<bool>()) {
         categoryCourses_.setCourses(RemoteServices::read([&] { return coursesFromJson(RemoteServices::dataOf(body)); }));
       } else {
+        failure = FailureReason::ServerError;
         const nlohmann::json& message = body.contains("message") ? body["message"] : nlohmann::json();
         std::cerr << "API Error: " << (message.is_null() ? "null" : vk::textForm(message)) << std::endl;
         bar->show(QStringLiteral("Error"),
@@ -57,15 +64,22 @@ QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryI
                   QColor(), CustomSnackBar::Top);
       }
     } else {
+      failure = FailureReason::ServerError;
       std::cerr << "Failed to load courses. Response: " << answer.body.toStdString() << std::endl;
       bar->show(QStringLiteral("Error"), QStringLiteral("Failed to load courses: ") + reasonPhrase(answer.status),
                 QColor(), CustomSnackBar::Top);
     }
   } catch (const std::exception& e) {
     std::cerr << "Exception: " << e.what() << std::endl;
+    failure = Failure::of(e);
     bar->show(QStringLiteral("Error"), QStringLiteral("Something went wrong"), QColor(), CustomSnackBar::Top);
   }
-  if (self) setBusy(false);
+  if (!self) co_return;
+  if (failure == FailureReason::None)
+    categoryState_.succeed(ticket);
+  else
+    categoryState_.fail(ticket, failure);
+  setBusy(false);
 }
 
 void CourseByCategoryIdNewController::startFetch(int categoryId) { fetchCourses(categoryId); }

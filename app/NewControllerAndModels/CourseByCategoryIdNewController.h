@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HomeController.h"
+#include "LoadState.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -13,10 +14,12 @@ class CourseByCategoryIdNewController : public QObject {
   QML_ELEMENT
   Q_PROPERTY(bool categoryBusy READ categoryBusy NOTIFY categoryBusyChanged)
   Q_PROPERTY(CourseListModel* categoryCourses READ categoryCourses CONSTANT)
+  Q_PROPERTY(LoadState* categoryState READ categoryState CONSTANT)
  public:
   explicit CourseByCategoryIdNewController(QObject* parent = nullptr);
   bool categoryBusy() const { return categoryBusy_; }
   CourseListModel* categoryCourses() { return &categoryCourses_; }
+  LoadState* categoryState() { return &categoryState_; }
 
   QCoro::Task<void> fetchCourses(qint64 categoryId);
   Q_INVOKABLE void startFetch(int categoryId);
@@ -31,4 +34,6 @@ class CourseByCategoryIdNewController : public QObject {
   void setBusy(bool busy);
   bool categoryBusy_ = true;
   CourseListModel categoryCourses_;
+  qint64 categoryId_ = -1;
+  LoadState categoryState_;
 };

@@ -1,6 +1,8 @@
-// Whether the LMS server can be reached: a light probe of the server origin every few seconds; any HTTP
-// answer means connected, a network failure means not. (The platform's own network information only says
-// whether some network is up, not whether the server answers, and needs NetworkManager on Linux.)
+// Whether the LMS server can be reached. Nothing is polled while all is well: the platform's reachability
+// (when it has a back end here) and the requests themselves tell. A request that gets no answer, or the
+// platform saying the network went away, starts one light probe of the server; while the server cannot
+// be reached it is probed again now and then (sooner when the platform says the network is back), and the
+// first answer — of a probe or of any request — brings the app back online.
 #pragma once
 
 #include <QObject>
@@ -15,24 +17,45 @@ class ConnectivityMonitor : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+  // Offline because the server's certificate is not trusted (not because the network is down).
+  Q_PROPERTY(bool certificateRefused READ certificateRefused NOTIFY onlineChanged)
+  // The offline panel's text, in the interface language.
+  Q_PROPERTY(QString reasonKey READ reasonKey NOTIFY onlineChanged)
  public:
   static ConnectivityMonitor* instance();
   static ConnectivityMonitor* create(QQmlEngine*, QJSEngine*) { return instance(); }
 
   bool online() const { return online_; }
-  // Starts probing every interval.
-  void start(int probeIntervalMs = 5000);
+  bool certificateRefused() const { return certificateRefused_; }
+  QString reasonKey() const;
+
+  // Watches the platform's reachability (when a back end loads) and probes the server once.
+  void start();
   // One probe now; the result arrives through onlineChanged.
   Q_INVOKABLE void probe();
-  void setOnline(bool online);
+  void setOnline(bool online, bool certificateRefused = false);
+  // A request got an answer (any status): the server is there.
+  void noteAnswer();
+  // A request got no answer: probe, unless a probe is already under way.
+  void noteFailure(bool certificate);
+  // The probe timer runs only while offline.
+  bool probing() const { return retryTimer_.isActive(); }
+  // The wait before the next probe while offline: 2 s, doubling up to 30 s.
+  static int nextProbeDelay(int previousMs);
 
  signals:
   void onlineChanged();
+  // The server answers again after being unreachable: what failed meanwhile loads again.
+  void cameBack();
 
  private:
-  // One instance only (QML reaches it through create()).
-  explicit ConnectivityMonitor(QObject* parent = nullptr) : QObject(parent) {}
+  explicit ConnectivityMonitor(QObject* parent = nullptr);
+  void platformReachabilityChanged();
+  void scheduleProbe();
+
   bool online_ = true;
-  bool probing_ = false;
-  QTimer timer_;
+  bool certificateRefused_ = false;
+  bool probeRunning_ = false;
+  int delayMs_ = 0;
+  QTimer retryTimer_;
 };

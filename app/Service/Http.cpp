@@ -1,12 +1,13 @@
 #include "Http.h"
 
 #include "AppConfig.h"
+#include "ConnectivityMonitor.h"
 #include "LocalStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
+#include <QUuid>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,6 +20,8 @@
 
 #include "utils/Async.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,12 +66,57 @@ QCoro::Task<HttpAnswer> finish(QNetworkReply* raw) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   HttpAnswer answer;
   answer.body = reply->readAll();
-  if (!status.isValid()) throw NetworkError(reply->errorString().toStdString());
+  ConnectivityMonitor* connectivity = ConnectivityMonitor::instance();
+  if (!status.isValid()) {
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool certificate = error == QNetworkReply::SslHandshakeFailedError;
+    connectivity->noteFailure(certificate);
+    throw NetworkError(reply->errorString().toStdString(),
+                       certificate ? NetworkError::Certificate : NetworkError::Unreachable);
+  }
+  connectivity->noteAnswer();
   answer.status = status.toInt();
   // A 200 whose body did not arrive whole is a failure of the network, not an answer.
   if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
-    throw NetworkError(reply->errorString().toStdString());
+    throw NetworkError(reply->errorString().toStdString(), NetworkError::CutShort);
   co_return answer;
+}
+
+// The body of a request to the server. Qt sends a request again by itself when the connection closes
+// before the answer (a reset); a body that cannot be read a second time makes that a failure instead
+// (ContentReSendError), so one press is never two requests on the wire. A request without a body (every
+// GET) carries an empty one for the same reason.
+class SingleSendBody final : public QIODevice {
+ public:
+  SingleSendBody(QByteArray data, QObject* parent) : QIODevice(parent), data_(std::move(data)) { open(ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return data_.size() - position_ + QIODevice::bytesAvailable(); }
+  bool seek(qint64) override { return false; }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, data_.size() - position_);
+    std::memcpy(out, data_.constData() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+  qint64 position_ = 0;
+};
+
+// Sends a request at most once on the wire: nothing is retried behind the caller's back (some GETs change
+// state too: adding to the cart, signing out).
+QNetworkReply* sendOnce(QNetworkRequest request, const QByteArray& verb, QByteArray body) {
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  auto* device = new SingleSendBody(std::move(body), nullptr);
+  QNetworkReply* reply = MyHttpoverrides::client().sendCustomRequest(request, verb, device);
+  device->setParent(reply);
+  return reply;
 }
 
 QString apiUrl(const QString& path) { return app_config::baseUrl() + path; }
@@ -131,51 +179,55 @@ namespace Http {
 QString encode(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers) {
-  co_return co_await finish(MyHttpoverrides::client().get(makeRequest(apiUrl(path), headers)));
+  co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers), "GET", QByteArray()));
 }
 
 QCoro::Task<HttpAnswer> getUrl(QString url, HeaderGroup headers) {
-  co_return co_await finish(MyHttpoverrides::client().get(makeRequest(url, headers)));
+  co_return co_await finish(sendOnce(makeRequest(url, headers), "GET", QByteArray()));
 }
 
 QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers) {
-  co_return co_await finish(MyHttpoverrides::client().post(makeRequest(apiUrl(path), headers), json));
+  co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers), "POST", std::move(json)));
 }
 
 QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers) {
-  co_return co_await finish(MyHttpoverrides::client().post(makeRequest(apiUrl(path), headers), QByteArray()));
+  co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers), "POST", QByteArray()));
+}
+
+QByteArray multipartBody(const QByteArray& boundary, const QList<QPair<QString, QString>>& fields,
+                         const std::optional<FilePart>& file) {
+  // Field names and file names are written as quoted strings: a quote or a line break in them could
+  // otherwise start a header or a part of its own.
+  auto quoted = [](const QString& text) {
+    QByteArray out = text.toUtf8();
+    out.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
+    return out;
+  };
+  QByteArray body;
+  for (const auto& [name, value] : fields) {
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quoted(name) + "\"\r\n\r\n";
+    body += value.toUtf8() + "\r\n";
+  }
+  if (file) {
+    QFile device(file->path);
+    if (!device.open(QIODevice::ReadOnly)) throw NetworkError("cannot read " + file->path.toStdString());
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quoted(file->field) +
+            "\"; filename=\"" + quoted(QFileInfo(file->path).fileName()) +
+            "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    body += device.readAll() + "\r\n";
+  }
+  body += "--" + boundary + "--\r\n";
+  return body;
 }
 
 QCoro::Task<HttpAnswer> postForm(QString path, QList<QPair<QString, QString>> fields, HeaderGroup headers,
                                  std::optional<FilePart> file) {
-  auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  for (const auto& [name, value] : fields) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(name));
-    part.setBody(value.toUtf8());
-    multipart->append(part);
-  }
-  if (file) {
-    auto* device = new QFile(file->path, multipart);
-    if (!device->open(QIODevice::ReadOnly)) {
-      delete multipart;
-      throw NetworkError("cannot read " + file->path.toStdString());
-    }
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                       .arg(file->field, QFileInfo(file->path).fileName()));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-    part.setBodyDevice(device);
-    multipart->append(part);
-  }
+  const QByteArray boundary = "vellora-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  QByteArray body = multipartBody(boundary, fields, file);
   QNetworkRequest request = makeRequest(apiUrl(path), headers);
   // The form's own type (with its boundary) replaces the JSON one.
-  request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + multipart->boundary());
-  QNetworkReply* reply = MyHttpoverrides::client().post(request, multipart);
-  multipart->setParent(reply);
-  co_return co_await finish(reply);
+  request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+  co_return co_await finish(sendOnce(request, "POST", std::move(body)));
 }
 
 }  // namespace Http

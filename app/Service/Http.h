@@ -15,7 +15,13 @@
 
 // Network failure (no answer, refused, certificate not valid, cut-off body).
 struct NetworkError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  enum Kind {
+    Unreachable,  // refused, unreachable, reset or timed out: no answer at all
+    Certificate,  // the server's certificate did not validate
+    CutShort,     // an answer began but did not arrive whole
+  };
+  explicit NetworkError(const std::string& what, Kind k = Unreachable) : std::runtime_error(what), kind(k) {}
+  Kind kind;
 };
 // An answer that does not decode as the expected JSON.
 struct UnreadableAnswer : std::runtime_error {
@@ -59,6 +65,8 @@ namespace Http {
 QString encode(const QString& value);
 
 // path: relative to the base address, beginning with "/" (values already encoded with encode()).
+// Every request is sent at most once: the network layer never repeats one by itself (a reset connection
+// is a failure for the caller, not a second request on the wire).
 QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers);
 QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers);
 QCoro::Task<HttpAnswer> postForm(QString path, QList<QPair<QString, QString>> fields, HeaderGroup headers,

@@ -1,4 +1,5 @@
 #include "LocalStore.h"
+#include "Preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,11 +12,15 @@
 
 #include "utils/Async.h"
 
+#include <chrono>
+#include <iostream>
+
 namespace {
 
 constexpr const char* kStoreFile = "store.json";
 constexpr const char* kTokenKey = "token";
 constexpr const char* kPreferenceTokenKey = "preferences.token";
+constexpr std::chrono::milliseconds kSecretStoreTimeout{5000};
 
 LocalStore* g_store = nullptr;
 
@@ -44,40 +49,51 @@ class KeychainSecretStore final : public SecretStore {
   explicit KeychainSecretStore(QString service) : service_(std::move(service)) {}
 
   QCoro::Task<std::optional<QString>> read(QString key) override {
+    if (!available_) co_return std::nullopt;
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setAutoDelete(true);
     job->setKey(key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    co_await resumeOnUiThread();
+    if (!co_await run(job)) co_return std::nullopt;
     if (job->error() == QKeychain::NoError) co_return job->textData();
     note(job->error());
     co_return std::nullopt;
   }
   QCoro::Task<bool> write(QString key, QString value) override {
+    if (!available_) co_return false;
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setAutoDelete(true);
     job->setKey(key);
     job->setTextData(value);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    co_await resumeOnUiThread();
+    if (!co_await run(job)) co_return false;
     note(job->error());
     co_return job->error() == QKeychain::NoError;
   }
   QCoro::Task<bool> remove(QString key) override {
+    if (!available_) co_return false;
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setAutoDelete(true);
     job->setKey(key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    co_await resumeOnUiThread();
+    if (!co_await run(job)) co_return false;
     note(job->error());
     co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
   }
   bool available() const override { return available_; }
 
  private:
+  // Starts a job and waits for it. A store that does not answer within the time limit counts as no store:
+  // the token stays in memory for this run (the job, if it ever ends, deletes itself).
+  QCoro::Task<bool> run(QKeychain::Job* job) {
+    job->start();
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, kSecretStoreTimeout);
+    co_await resumeOnUiThread();
+    if (!finished) {
+      std::cerr << "error : the credential store did not answer within 5 s; the sign-in is kept in memory only"
+                << std::endl;
+      available_ = false;
+      co_return false;
+    }
+    co_return true;
+  }
   void note(QKeychain::Error error) {
     if (error == QKeychain::NoBackendAvailable || error == QKeychain::AccessDeniedByUser ||
         error == QKeychain::OtherError)
@@ -99,9 +115,9 @@ QCoro::Task<void> LocalStore::open(QString folder, std::unique_ptr<SecretStore> 
   LocalStore& store = *g_store;
   store.folder_ = folder;
   QDir().mkpath(folder);
-  QFile file(QDir(folder).filePath(kStoreFile));
-  store.values_ = {};
-  if (file.open(QIODevice::ReadOnly)) store.values_ = QJsonDocument::fromJson(file.readAll()).object();
+  // A file beyond the size cap, or one that does not read, gives the defaults (it is replaced at the next
+  // change).
+  store.values_ = Preferences::read(QDir(folder).filePath(kStoreFile));
   if (!secrets) {
     // One entry per store folder, so separate installations (and tests) never share a session.
     const QByteArray id = QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha1);

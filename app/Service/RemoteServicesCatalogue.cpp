@@ -123,7 +123,10 @@ QCoro::Task<std::optional<std::vector<CartList>>> RemoteServices::getCartList() 
   const nlohmann::json body = decode(answer.body);
   const nlohmann::json& data = dataOf(body);
   std::vector<CartList> entries;
-  if (!data.is_array()) co_return entries;
+  // No list at all is an empty cart; a list of another shape is an answer that does not read (never
+  // shown as an empty cart while the server still holds entries).
+  if (data.is_null()) co_return entries;
+  if (!data.is_array()) throw UnreadableAnswer("the cart is not a list");
   for (const nlohmann::json& element : data) {
     CartList entry = read([&] { return CartList::fromJson(element); });
     if (entry.courseId) entry.course = co_await cartCourseDetails(*entry.courseId);

@@ -180,6 +180,7 @@ Drawer {
                     objectName: "drawerName"
                     Layout.fillWidth: true
                     text: drawer.busy || !drawer.session ? "" : drawer.session.userName
+                    textFormat: Text.PlainText
                     font.pixelSize: 18
                     font.family: Assets.fontFamily
                     font.weight: Font.Medium

@@ -218,11 +218,4 @@ Page {
         Material.foreground: shell.Material.foreground
         onClosed: if (shell.session) shell.session.drawerClosed()
     }
-
-    // While the server cannot be reached the shell shows the connectivity panel instead.
-    ConnectionChecker {
-        anchors.fill: parent
-        z: 1000
-        visible: !ConnectivityMonitor.online
-    }
 }

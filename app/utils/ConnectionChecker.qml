@@ -18,6 +18,8 @@ Item {
         anchors.fill: parent
         visible: !ConnectivityMonitor.online
         color: ThemeService.dark ? "#000000" : "#ffffff"
+        // What lies under the panel takes no pointer input while it shows.
+        MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
         Column {
             anchors.centerIn: parent
             width: parent.width
@@ -29,12 +31,14 @@ Item {
                 source: Assets.url("images/logo.png")
             }
             Text {
+                objectName: "offlineText"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: "red"
                 font.pixelSize: 25
-                text: qsTr("Please check your Internet Connection")
+                // A refused certificate is not a missing connection: it says so.
+                text: qsTr(ConnectivityMonitor.reasonKey)
             }
         }
     }

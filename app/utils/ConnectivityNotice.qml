@@ -34,7 +34,7 @@ Item {
             anchors.centerIn: parent
             color: "white"
             font.pixelSize: 14
-            text: ConnectivityMonitor.online ? qsTr("Back online") : qsTr("Please check your Internet Connection")
+            text: ConnectivityMonitor.online ? qsTr("Back online") : qsTr(ConnectivityMonitor.reasonKey)
         }
     }
 }

@@ -44,6 +44,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         objectName: "customAlertTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         visible: text.length > 0
         color: dialog.titleColor
         font.family: CustomText.dialogTitleFamily()
@@ -59,6 +60,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         objectName: "customAlertContent"
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Assets.fontFamily
         font.pixelSize: 14

@@ -84,6 +84,7 @@ Item {
                 Text {
                     objectName: "expansionTitle"
                     text: card.title
+                    textFormat: Text.PlainText
                     color: card.textColor
                     font.family: Assets.fontFamily
                     font.pixelSize: 13

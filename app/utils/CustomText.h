@@ -46,6 +46,12 @@ class CustomText : public QObject {
   static TextStyle titleMedium(bool dark);
   static TextStyle titleSmall(bool dark);
 
+  // A text shown on a button or a menu item exactly as it is: an "&" there would otherwise be taken as a
+  // keyboard mnemonic and vanish ("Art & Design" -> "Art  Design").
+  Q_INVOKABLE static QString literal(const QString& text) {
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QLatin1String("&&"));
+  }
   Q_INVOKABLE static TextStyle Texth1(bool dark);
   Q_INVOKABLE static TextStyle courseTitle(bool dark);
   Q_INVOKABLE static TextStyle courseTPublisher(bool dark = false);

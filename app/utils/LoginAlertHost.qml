@@ -44,6 +44,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         objectName: "loginAlertTitle"
         text: CustomAlertBox.title
+        textFormat: Text.PlainText
         color: "black"
         font.family: Assets.fontFamily
         font.pixelSize: 18
@@ -58,6 +59,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         objectName: "loginAlertMessage"
         text: CustomAlertBox.message
+        textFormat: Text.PlainText
         color: "black"
         font.family: Assets.fontFamily
         font.pixelSize: 16

@@ -84,6 +84,7 @@ Popup {
                 objectName: "progressMessage"
                 Layout.fillWidth: true
                 text: view.dialog.message
+                textFormat: Text.PlainText
                 color: "white"
                 font.family: Assets.fontFamily
                 font.pixelSize: 17

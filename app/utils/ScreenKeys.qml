@@ -1,4 +1,5 @@
 import QtQuick
+import Vellora
 
 // The desktop keys of one screen: Refresh (F5) and Find (Ctrl+F). They are live only while the
 // screen is shown: the screens under it, which the navigator and the tabs keep alive, would otherwise claim
@@ -14,7 +15,12 @@ Item {
     Shortcut {
         sequence: StandardKey.Refresh
         enabled: keys.visible && keys.canRefresh
-        onActivated: keys.refresh()
+        onActivated: {
+            // F5 also tries again a translation table that failed to load.
+            const site = Registry.get("SiteController");
+            if (site) site.retryIfFailed();
+            keys.refresh();
+        }
     }
     Shortcut {
         sequence: StandardKey.Find

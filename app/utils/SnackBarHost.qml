@@ -53,6 +53,7 @@ Item {
                 objectName: "snackbarTitle"
                 width: parent.width
                 text: CustomSnackBar.title
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 color: CustomSnackBar.textColor
                 font.family: Assets.fontFamily
@@ -64,6 +65,7 @@ Item {
                 objectName: "snackbarMessage"
                 width: parent.width
                 text: CustomSnackBar.message
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 color: CustomSnackBar.textColor
                 font.family: Assets.fontFamily

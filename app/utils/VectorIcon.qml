@@ -1,7 +1,7 @@
 import QtQuick
 
 // The few line icons of the shared controls, drawn as vectors in any colour: "back", "forward", "menu",
-// "search", "expand", "filter". "back" and "forward" follow the layout direction.
+// "search", "expand", "filter", "alert". "back" and "forward" follow the layout direction.
 Canvas {
     id: icon
     property string name: "back"
@@ -52,6 +52,11 @@ Canvas {
             ctx.moveTo(w * 0.16, h * 0.2); ctx.lineTo(w * 0.84, h * 0.2); ctx.lineTo(w * 0.58, h * 0.52);
             ctx.lineTo(w * 0.58, h * 0.78); ctx.lineTo(w * 0.42, h * 0.88); ctx.lineTo(w * 0.42, h * 0.52);
             ctx.closePath();
+            break;
+        case "alert":
+            ctx.arc(w / 2, h / 2, w * 0.4, 0, Math.PI * 2);
+            ctx.moveTo(w / 2, h * 0.3); ctx.lineTo(w / 2, h * 0.56);
+            ctx.moveTo(w / 2, h * 0.7); ctx.lineTo(w / 2, h * 0.71);
             break;
         case "expand":
             ctx.moveTo(w * 0.25, h * 0.38); ctx.lineTo(w * 0.5, h * 0.63); ctx.lineTo(w * 0.75, h * 0.38);

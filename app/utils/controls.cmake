@@ -21,4 +21,5 @@ qt_target_qml_sources(app QML_FILES
   utils/SellAllText.qml
   utils/VectorIcon.qml
   utils/ScreenKeys.qml
+  utils/LoadErrorState.qml
 )

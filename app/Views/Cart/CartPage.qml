@@ -54,10 +54,17 @@ Page {
                 running: page.loading
                 visible: running
             }
+            LoadErrorState {
+                objectName: "cartError"
+                width: parent.width
+                height: 220
+                load: page.cart ? page.cart.cartState : null
+                visible: shown && !page.loading && !page.hasEntries
+            }
             Text {
                 objectName: "cartEmpty"
                 width: parent.width
-                visible: !page.loading && !page.hasEntries
+                visible: !page.loading && !page.hasEntries && !(page.cart && page.cart.cartState.failed)
                 text: qsTr("There are no items in Cart")
                 color: AppStyles.text(page.dark)
                 font.family: Assets.fontFamily
@@ -113,6 +120,7 @@ Page {
                             horizontalAlignment: Text.AlignLeft
                             width: parent.width
                             text: modelData.title
+                            textFormat: Text.PlainText
                             font: style.font
                             color: style.color
                             elide: Text.ElideRight
@@ -124,6 +132,7 @@ Page {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: modelData.instructor
+                            textFormat: Text.PlainText
                             font: style.font
                             color: style.color
                         }
@@ -191,6 +200,7 @@ Page {
                                 horizontalAlignment: Text.AlignLeft
                                 width: parent.width - priceLabel.width - 8
                                 text: modelData.title
+                                textFormat: Text.PlainText
                                 font: style.font
                                 color: style.color
                                 elide: Text.ElideRight
@@ -216,6 +226,7 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             readonly property var style: CustomText.couponTotal()
                             text: page.cart ? page.cart.couponMessage : ""
+                            textFormat: Text.PlainText
                             font: style.font
                             color: style.color
                         }
@@ -236,6 +247,7 @@ Page {
                         visible: page.cart && !page.cart.couponApplied && page.cart.couponMessage !== ""
                         readonly property var style: CustomText.couponError()
                         text: page.cart ? page.cart.couponMessage : ""
+                        textFormat: Text.PlainText
                         font: style.font
                         color: style.color
                     }
@@ -280,7 +292,7 @@ Page {
                             objectName: "applyCoupon"
                             background: Rectangle { radius: 8; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
                             text: qsTr("Apply")
-                            enabled: page.cart ? page.cart.couponEnabled(couponField.text) : false
+                            enabled: page.cart ? page.cart.couponEnabled(couponField.text) && !page.cart.couponRunning : false
                             Material.background: AppStyles.primary(page.dark)
                             Material.foreground: "white"
                             onClicked: page.cart.startApplyCoupon(couponField.text)

@@ -59,6 +59,7 @@ Page {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: page.home ? page.home.listHeading : ""
+            textFormat: Text.PlainText
             readonly property var style: CustomText.Texth1(page.dark)
             font: style.font
             color: style.color
@@ -124,6 +125,16 @@ Page {
                 onTapped: page.home.startOpenCourse(model.courseId)
             }
         }
+    }
+
+    LoadErrorState {
+        objectName: "allCoursesError"
+        anchors.top: headingRow.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        load: page.home ? page.home.courseListState : null
+        visible: shown && !(page.home && page.home.listsBusy) && grid.count === 0
     }
 
     FilterDrawer {

@@ -75,10 +75,17 @@ Page {
         }
     }
 
+    LoadErrorState {
+        objectName: "categoryError"
+        anchors.fill: parent
+        load: category.categoryState
+        visible: shown && !category.categoryBusy && grid.count === 0
+    }
+
     Text {
         objectName: "categoryEmpty"
         anchors.centerIn: parent
-        visible: !category.categoryBusy && grid.count === 0
+        visible: !category.categoryBusy && grid.count === 0 && !category.categoryState.failed
         text: "No Data Available"
         color: AppStyles.text(ThemeService.dark)
         font.family: Assets.fontFamily

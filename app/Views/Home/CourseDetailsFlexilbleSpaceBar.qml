@@ -56,6 +56,7 @@ Item {
             horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: bar.home ? bar.home.courseTitle : ""
+            textFormat: Text.PlainText
             font: style.font
             color: style.color
             wrapMode: Text.Wrap

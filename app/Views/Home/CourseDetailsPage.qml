@@ -13,6 +13,31 @@ Page {
     readonly property bool collapsed: flick.contentY > 280 - 56
     background: null
 
+    readonly property bool failed: home ? home.detailState.failed : false
+
+    ScreenKeys {
+        onRefresh: if (page.home) page.home.retryDetails()
+    }
+
+    // A course that did not load: why, "Retry", and the way back (never another course, nor a blank one).
+    Item {
+        objectName: "detailsFailed"
+        anchors.fill: parent
+        visible: page.failed && !(page.home && page.home.detailBusy)
+        ToolButton {
+            objectName: "detailsErrorBack"
+            x: 8
+            y: 8
+            Accessible.name: qsTr("Back")
+            contentItem: VectorIcon { name: "back"; color: AppStyles.text(page.dark) }
+            onClicked: Navigation.back()
+        }
+        LoadErrorState {
+            anchors.fill: parent
+            load: page.home ? page.home.detailState : null
+        }
+    }
+
     BusyIndicator {
         objectName: "detailsBusy"
         anchors.centerIn: parent
@@ -23,7 +48,7 @@ Page {
     Flickable {
         id: flick
         objectName: "detailsFlick"
-        visible: !(page.home && page.home.detailBusy)
+        visible: !(page.home && page.home.detailBusy) && !page.failed
         anchors.fill: parent
         contentHeight: body.height + 90
         clip: true
@@ -90,6 +115,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 72
                 text: page.home ? page.home.courseTitle : ""
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 16
                 font.family: Assets.fontFamily
@@ -111,6 +137,8 @@ Page {
         objectName: kind === 2 ? "enrollButton" : kind === 3 ? "viewCartButton" : "enrollCourseButton"
         Accessible.name: actionLabel.text
         visible: flick.visible && tabs.currentIndex === 0 && kind !== 0
+        // Off until the course asked for has loaded, and while its request runs (one press, one request).
+        enabled: page.home ? page.home.actionsEnabled : false
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16

@@ -26,6 +26,7 @@ Column {
                     Text {
                         width: Math.min(implicitWidth, chapterCard.width - 140)
                         text: chapterCard.chapter.position + ". " + chapterCard.chapter.name
+                        textFormat: Text.PlainText
                         color: chapterCard.textColor
                         font.family: Assets.fontFamily
                         font.pixelSize: 13
@@ -68,6 +69,7 @@ Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: chapterCard.width - 70
                                     text: modelData.title
+                                    textFormat: Text.PlainText
                                     readonly property var style: CustomText.courseStructure(tab.dark)
                                     horizontalAlignment: Text.AlignLeft
                                     font: style.font

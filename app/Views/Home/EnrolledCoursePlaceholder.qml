@@ -12,6 +12,7 @@ Page {
         objectName: "enrolledCourseTitle"
         anchors.centerIn: parent
         text: courseTitle
+        textFormat: Text.PlainText
         color: AppStyles.text(ThemeService.dark)
         font.pixelSize: 20
         font.family: Assets.fontFamily

@@ -60,9 +60,19 @@ Drawer {
                 width: parent.width - 102
                 enabled: panel.categoriesReady
                 model: panel.categoryNames
-                currentIndex: panel.categoryNames.indexOf(panel.selectedCategory)
+                // The hint until a category is chosen (a category without a name is not "chosen").
+                currentIndex: panel.selectedCategoryIndex
                 displayText: currentIndex < 0 ? (panel.categoriesReady ? panel.categoryHint : "") : currentText
-                onActivated: function(index) { panel.chooseCategory(panel.categoryNames[index]) }
+                onActivated: function(index) { panel.chooseCategoryAt(index) }
+                // Category names are shown as they are (an "&" is not a keyboard mnemonic).
+                delegate: MenuItem {
+                    required property int index
+                    required property var modelData
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    text: CustomText.literal(modelData)
+                    font.family: Assets.fontFamily
+                    highlighted: categoryBox.highlightedIndex === index
+                }
             }
         }
         Row {

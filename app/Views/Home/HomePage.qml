@@ -11,6 +11,9 @@ Page {
     Component.onCompleted: if (home) home.useNavigation(Navigation)
     readonly property bool dark: ThemeService.dark
     readonly property bool busy: home ? home.listsBusy : false
+    // A list whose load failed shows why and "Retry" in its place, never its empty text.
+    readonly property bool categoriesFailed: home ? home.topCategoriesState.failed : false
+    readonly property bool popularFailed: home ? home.popularState.failed : false
     background: null
 
     function openAllCourses() {
@@ -93,6 +96,7 @@ Page {
                                 readonly property var style: CustomText.CatTitle()
                                 width: parent.width
                                 text: modelData.name
+                                textFormat: Text.PlainText
                                 font: style.font
                                 color: style.color
                                 elide: Text.ElideRight
@@ -126,10 +130,17 @@ Page {
                         Shimmer { width: 140; height: 80; radius: 10 }
                     }
                 }
+                LoadErrorState {
+                    objectName: "categoriesError"
+                    anchors.fill: parent
+                    compact: true
+                    load: page.home ? page.home.topCategoriesState : null
+                    visible: !page.busy && categoryStrip.count === 0 && shown
+                }
                 Text {
                     objectName: "noCategories"
                     anchors.centerIn: parent
-                    visible: !page.busy && categoryStrip.count === 0
+                    visible: !page.busy && categoryStrip.count === 0 && !page.categoriesFailed
                     text: "No categories available"
                     color: "black"
                     font.family: Assets.fontFamily
@@ -183,10 +194,16 @@ Page {
                         onTapped: page.home.startOpenCourse(model.courseId)
                     }
                 }
+                LoadErrorState {
+                    objectName: "featuredError"
+                    anchors.fill: parent
+                    load: page.home ? page.home.popularState : null
+                    visible: !page.busy && featured.count === 0 && shown
+                }
                 Text {
                     objectName: "noFeatured"
                     anchors.centerIn: parent
-                    visible: !page.busy && featured.count === 0
+                    visible: !page.busy && featured.count === 0 && !page.popularFailed
                     text: "No course available"
                     color: "black"
                     font.family: Assets.fontFamily
@@ -230,7 +247,8 @@ Page {
             Text {
                 objectName: "noPopular"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: !page.busy && list.count === 0
+                // A failed load is said once, above, for both strips of the same list.
+                visible: !page.busy && list.count === 0 && !page.popularFailed
                 text: "No course available"
                 color: "black"
                 font.family: Assets.fontFamily
@@ -282,6 +300,7 @@ Page {
                     horizontalAlignment: Text.AlignLeft
                     width: parent.width
                     text: model.title
+                    textFormat: Text.PlainText
                     font: style.font
                     color: style.color
                     wrapMode: Text.Wrap
@@ -291,6 +310,7 @@ Page {
                 Text {
                     width: parent.width
                     text: model.instructor
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                     color: "grey"
                     font.pixelSize: 12

@@ -129,6 +129,7 @@ Popup {
             background: Rectangle { radius: 8; color: AppStyles.primary(sheet.dark); opacity: parent.enabled ? 1 : 0.5 }
             width: parent.width
             text: qsTr("Submit Review")
+            enabled: !(sheet.home && sheet.home.reviewRunning)
             Material.background: AppStyles.primary(sheet.dark)
             Material.foreground: "white"
             onClicked: sheet.home.startSubmitReview(sheet.rating)

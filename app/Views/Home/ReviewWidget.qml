@@ -72,6 +72,7 @@ Column {
                 width: parent.width - 52
                 Text {
                     text: modelData.userName
+                    textFormat: Text.PlainText
                     font.bold: true
                     color: AppStyles.text(tab.dark)
                     font.family: Assets.fontFamily
@@ -82,6 +83,7 @@ Column {
                     width: parent.width
                     horizontalAlignment: Text.AlignLeft
                     text: modelData.comment
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppStyles.text(tab.dark)
                     font.family: Assets.fontFamily

@@ -110,6 +110,7 @@ Item {
                 x: 8
                 width: parent.width - 16
                 text: card.title
+                textFormat: Text.PlainText
                 font: style.font
                 color: style.color
                 maximumLineCount: 3
@@ -123,6 +124,7 @@ Item {
                 width: parent.width - 16
                 visible: text !== ""
                 text: card.instructor
+                textFormat: Text.PlainText
                 font: style.font
                 color: style.color
                 elide: Text.ElideRight

@@ -5,6 +5,7 @@
 #include "ConnectivityMonitor.h"
 #include "DashboardController.h"
 #include "Http.h"
+#include "LoadState.h"
 #include "LocalStore.h"
 #include "Registry.h"
 #include "SiteController.h"
@@ -12,12 +13,16 @@
 #include "ThemeService.h"
 #include "utils/MediaUtils.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -136,7 +141,10 @@ TEST_F(CoreTest, UnreachableUntrustedAndCutOffAnswersAreNetworkErrors) {
   d.serverOrigin = "http://127.0.0.1:1";
   Deployment::setCurrent(d);
   EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network");
-  EXPECT_EQ(failureOf(site().getLanguage()), "network");
+  // The table's load ends failed with its reason, and no spinner is left up.
+  EXPECT_EQ(failureOf(site().getLanguage()), "");
+  EXPECT_TRUE(site().tableState()->failed());
+  EXPECT_EQ(site().tableState()->reason(), FailureReason::Offline);
   EXPECT_FALSE(Registry::find<DashboardController>()->busy()) << "no spinner left up after a failed load";
 
   // The demo server's HTTPS mode uses a self-signed certificate no system trusts; its fault injection
@@ -155,9 +163,14 @@ TEST_F(CoreTest, UnreachableUntrustedAndCutOffAnswersAreNetworkErrors) {
       ASSERT_TRUE(origin.startsWith("https://")) << origin.toStdString();
       EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network");
       EXPECT_EQ(failureOf(SiteSettings::loadCurrencySymbol()), "network");
+      QCoro::waitFor(site().getLanguage());
+      EXPECT_EQ(site().tableState()->reason(), FailureReason::Certificate) << "said as a certificate, not a lost connection";
     } else {
       httplib::Client admin(origin.toStdString());
-      admin.Post("/__admin/faults", R"({"path":"/api/settings","truncate":10,"times":-1})", "application/json");
+      QFile secret(data.filePath("admin-secret"));
+      secret.open(QIODevice::ReadOnly);
+      admin.Post("/__admin/faults", {{"X-Admin-Secret", secret.readAll().trimmed().toStdString()}},
+                 R"({"path":"/api/settings","truncate":10,"times":-1})", "application/json");
       EXPECT_EQ(failureOf(Http::get("/settings", HeaderGroup::Min)), "network") << "a cut-off 200 body";
     }
     devserver.terminate();
@@ -184,6 +197,26 @@ TEST_F(CoreTest, TranslationTableDirectionAndFailures) {
   QCoro::waitFor(site().getLanguage());
   EXPECT_EQ(site().currentCode(), "");
   EXPECT_EQ(site().lookup("Home"), "الرئيسية");
+  EXPECT_TRUE(site().tableState()->failed());
+
+  // A 200 that gives no usable table keeps the one in use, ends busy, and is tried again on request.
+  for (const char* body : {"", "<html>Bad gateway</html>", R"({"success":true,"data":null})",
+                           R"({"success":true,"data":{"code":"en","rtl":0,"lang":[]}})",
+                           R"({"success":true,"data":{"code":"en","rtl":0,"lang":{}}})", R"([1,2])"}) {
+    server.answer("/api/get-lang", 200, body);
+    QCoro::waitFor(site().getLanguage());
+    EXPECT_EQ(site().lookup("Home"), "الرئيسية") << body;
+    EXPECT_TRUE(site().tableState()->failed()) << body;
+    EXPECT_FALSE(Registry::find<DashboardController>()->busy()) << body;
+  }
+  server.clear();
+  server.answer("/api/get-lang", 200, languageTable("1"));
+  site().retryIfFailed();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return site().tableState()->loaded(); }, 5000));
+  EXPECT_EQ(server.requestsTo("/api/get-lang").size(), 1u);
+  site().retryIfFailed();
+  QTest::qWait(50);
+  EXPECT_EQ(server.requestsTo("/api/get-lang").size(), 1u) << "a loaded table is not asked again";
 
   server.answer("/api/get-lang", 200, languageTable("0", "en"));
   QCoro::waitFor(site().getLanguage());
@@ -226,15 +259,66 @@ TEST_F(CoreTest, ConnectivityFollowsTheServerProbe) {
     }
     return monitor->online();
   };
+  int cameBack = 0;
+  QObject::connect(monitor, &ConnectivityMonitor::cameBack, &site(), [&] { ++cameBack; });
   monitor->setOnline(false);
   monitor->probe();
   EXPECT_TRUE(settle(true)) << "any answer of the server (even 404) means connected";
+  EXPECT_EQ(cameBack, 1);
+  EXPECT_FALSE(monitor->probing()) << "no timer runs while the server answers";
 
+  // A request that gets no answer starts a probe; the server gone, the app is offline and probes again
+  // now and then until an answer comes.
+  server.clear();
   Deployment d = Deployment::current();
+  const Deployment reachable = d;
   d.serverOrigin = "http://127.0.0.1:1";
   Deployment::setCurrent(d);
-  monitor->probe();
+  EXPECT_TRUE(throws<NetworkError>(Http::get("/top-categories", HeaderGroup::WithoutToken)));
   EXPECT_FALSE(settle(false));
+  EXPECT_TRUE(monitor->probing()) << "offline, the server is probed again later";
+  EXPECT_FALSE(monitor->certificateRefused());
+  Deployment::setCurrent(reachable);
+  // Any answer of a request brings the app back at once.
+  server.answer("/api/top-categories", 200, R"({"data":[]})");
+  QCoro::waitFor(Http::get("/top-categories", HeaderGroup::WithoutToken));
+  EXPECT_TRUE(monitor->online());
+  EXPECT_FALSE(monitor->probing());
+  EXPECT_EQ(cameBack, 2);
+
+  // The back-off between probes while offline.
+  std::vector<int> delays;
+  for (int d = 0, i = 0; i < 7; ++i) delays.push_back(d = ConnectivityMonitor::nextProbeDelay(d));
+  EXPECT_EQ(delays, (std::vector<int>{2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+}
+
+TEST_F(CoreTest, FailedLoadsStartAgainWhenTheServerComesBack) {
+  int started = 0;
+  LoadState list([&] { ++started; });
+  LoadState other([&] { ++started; });
+  const int ticket = list.begin();
+  EXPECT_TRUE(list.loading());
+  EXPECT_TRUE(list.fail(ticket, NetworkError("reset", NetworkError::Unreachable)));
+  EXPECT_EQ(list.reason(), FailureReason::Offline);
+  EXPECT_EQ(list.reasonText(), "Please check your Internet Connection");
+  other.succeed(other.begin());
+  // An older load's outcome never overwrites a newer one's.
+  const int older = list.begin();
+  const int newer = list.begin();
+  EXPECT_FALSE(list.succeed(older));
+  EXPECT_TRUE(list.fail(newer, UnreadableAnswer("not JSON")));
+  EXPECT_EQ(list.reason(), FailureReason::Unreadable);
+  LoadState::retryAllFailed();
+  EXPECT_EQ(started, 1) << "only the failed load starts again";
+  struct Case { std::exception_ptr error; FailureReason reason; };
+  for (const Case& c : {Case{std::make_exception_ptr(NetworkError("x", NetworkError::Certificate)), FailureReason::Certificate},
+                        Case{std::make_exception_ptr(NetworkError("x", NetworkError::CutShort)), FailureReason::Unreadable},
+                        Case{std::make_exception_ptr(UnreadableAnswer("x")), FailureReason::Unreadable},
+                        Case{std::make_exception_ptr(std::runtime_error("x")), FailureReason::Unreadable}})
+    EXPECT_EQ(Failure::of(c.error), c.reason);
+  EXPECT_EQ(Failure::pressMessage(FailureReason::Unreadable), "Something went wrong");
+  EXPECT_EQ(Failure::pressMessage(FailureReason::ServerError, "Coupon expired"), "Coupon expired");
+  EXPECT_EQ(Failure::pressMessage(FailureReason::Certificate), "The server's certificate is not trusted");
 }
 
 TEST(LayoutDirection, ByLocaleCode) {
@@ -307,6 +391,71 @@ TEST(LocalStore, TokenWithoutACredentialStoreStaysInMemoryAndTellsOnce) {
   QFile file(dir.filePath("store.json"));
   file.open(QIODevice::ReadOnly);
   EXPECT_FALSE(file.readAll().contains("abcdef")) << "the token never reaches the file";
+}
+
+TEST(Deployment, SettingsThatCannotReachAServerAreNamed) {
+  // Each case: the file's content (none: no file), extra command-line options, and a piece of the one
+  // problem expected ("" for usable settings).
+  struct Case {
+    std::optional<QByteArray> file;
+    QStringList options;
+    QString problem;
+  };
+  const QStringList demo{"--server-origin", "http://127.0.0.1:9", "--api-key", "ABCDEFGHIJ"};
+  const Case cases[] = {
+      {std::nullopt, {}, "is missing"},
+      {std::nullopt, demo, ""},
+      {QByteArray("{\"server_origin\": \"https://lms.example.com\", "), {}, "is not valid JSON"},
+      {QByteArray("[1, 2]"), {}, "one JSON object"},
+      {QByteArray(R"({"server_origin": 5, "api_key": "ABCDEFGHIJ"})"), {}, "\"server_origin\" in the deployment file"},
+      {QByteArray(R"({"server_origin": "https://lms.example.com", "api_key": ["x"]})"), {}, "\"api_key\""},
+      {QByteArray(R"({"server_origin": "ftp://lms.example.com", "api_key": "ABCDEFGHIJ"})"), {}, "not an http(s)"},
+      {QByteArray(R"({"server_origin": "lms.example.com", "api_key": "ABCDEFGHIJ"})"), {}, "not an http(s)"},
+      {QByteArray(R"({"server_origin": "http://lms.example.com", "api_key": "ABCDEFGHIJ"})"), {}, "plain http"},
+      {QByteArray(R"({"server_origin": "http://10.0.0.5:8000", "api_key": "ABCDEFGHIJ"})"), {}, "plain http"},
+      {QByteArray(R"({"server_origin": "https://lms.example.com", "api_key": ""})"), {}, "No API key"},
+      {QByteArray(R"({"server_origin": "https://lms.example.com/", "api_key": "ABCDEFGHIJ"})"), {}, ""},
+      {QByteArray(R"({"server_origin": "http://localhost:8000", "api_key": "ABCDEFGHIJ"})"), {}, ""},
+      {QByteArray(R"({"server_origin": "http://[::1]:8000", "api_key": "ABCDEFGHIJ"})"), {}, ""},
+      {QByteArray(R"({"server_origin": "http://127.0.0.1:8000", "api_key": "ABCDEFGHIJ"})"), {}, ""},
+      // The command line outranks a bad origin in the file, but not a file that does not read.
+      {QByteArray(R"({"server_origin": "http://lms.example.com", "api_key": "ABCDEFGHIJ"})"), demo, ""},
+      {QByteArray("not json"), demo, "is not valid JSON"},
+  };
+  for (const char* name : {"VELLORA_SERVER_ORIGIN", "VELLORA_API_KEY", "VELLORA_APP_DATA_DIR"}) qunsetenv(name);
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    if (c.file) {
+      QFile f(dir.filePath("deployment.json"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(*c.file);
+    }
+    const Deployment d = Deployment::load(dir.path(), QStringList{"vellora_mobile"} + c.options);
+    const std::string label = c.file.value_or("(no file)").toStdString() + " " + c.options.join(' ').toStdString();
+    if (c.problem.isEmpty()) {
+      EXPECT_TRUE(d.usable()) << label << ": " << d.problems.join(" | ").toStdString();
+      EXPECT_FALSE(d.serverOrigin.endsWith('/')) << label;
+    } else {
+      EXPECT_FALSE(d.usable()) << label;
+      EXPECT_TRUE(std::any_of(d.problems.begin(), d.problems.end(), [&](const QString& p) { return p.contains(c.problem); }))
+          << label << ": " << d.problems.join(" | ").toStdString();
+    }
+  }
+}
+
+TEST(LocalStore, APreferencesFileBeyondTheCapGivesTheDefaults) {
+  for (const bool oversized : {false, true}) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("store.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray content = R"({"isDarkMode": true, "padding": ")";
+    content += QByteArray(oversized ? 1024 * 1024 : 1000, 'x');
+    content += "\"}";
+    file.write(content);
+    file.close();
+    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
+    EXPECT_EQ(LocalStore::instance().contains("isDarkMode"), !oversized) << content.size();
+  }
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 // The catalogue's and the cart's rules with a number or a condition.
 #include "CartController.h"
+#include "CustomText.h"
 #include "HomeController.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,12 @@ TEST(CatalogueRules, ActionButtonChoice) {
       {true, true, 100, false, Action::None},              {true, false, 0, false, Action::EnrollFree},
       {true, false, 0.0, true, Action::EnrollFree},        {true, false, 100, true, Action::ViewCart},
       {true, false, 100, false, Action::EnrollPaid},       {true, false, json(), false, Action::EnrollPaid},
-      {true, false, "0", false, Action::EnrollPaid},
+      // Zero in every form the record keeps is free; anything that does not read as zero is not.
+      {true, false, "0", false, Action::EnrollFree},       {true, false, "0.0", false, Action::EnrollFree},
+      {true, false, "0.00", true, Action::EnrollFree},     {true, false, -0.0, false, Action::EnrollFree},
+      {true, false, "", false, Action::EnrollPaid},        {true, false, "free", false, Action::EnrollPaid},
+      {true, false, " 0", false, Action::EnrollPaid},      {true, false, false, false, Action::EnrollPaid},
+      {true, false, "100", false, Action::EnrollPaid},     {true, false, "0.01", true, Action::ViewCart},
   };
   for (const Case& c : cases)
     EXPECT_EQ(actionButton(c.signedIn, c.owned, c.price, c.inCart), c.action) << c.price.dump() << c.signedIn << c.owned;
@@ -124,9 +130,18 @@ TEST(CatalogueRules, DetailsPriceText) {
   const Case cases[] = {
       {100, 80, "80 $"},   {100, 0, "100 $"},    {100, json(), "100 $"}, {0, 0, ""},
       {json(), 0, ""},     {99.5, 0.0, "99.5 $"}, {0, 80, "80 $"},       {"150", 0, "150 $"},
+      // A discount of zero written as a text is no discount; a price of zero as a text is free.
+      {100, "0", "100 $"}, {100, "0.0", "100 $"}, {"100", "0.00", "100 $"}, {"0", "0", ""},
+      {"0.0", json(), ""}, {100, "80", "80 $"}, {100, "abc", "abc $"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(detailsPriceText(c.price, c.discount, "$").toStdString(), c.text) << c.price.dump() << c.discount.dump();
+}
+
+TEST(CustomText, ButtonTextsKeepTheirAmpersands) {
+  EXPECT_EQ(CustomText::literal("Art & Design").toStdString(), "Art && Design");
+  EXPECT_EQ(CustomText::literal("&&").toStdString(), "&&&&");
+  EXPECT_EQ(CustomText::literal("Plain").toStdString(), "Plain");
 }
 
 TEST(CatalogueRules, HeaderRating) {

@@ -9,6 +9,7 @@
 #include "DashboardController.h"
 #include "Http.h"
 #include "HomeController.h"
+#include "LoadState.h"
 #include "LocalStore.h"
 #include "Registry.h"
 #include "SiteController.h"
@@ -202,24 +203,51 @@ TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {
   QCoro::waitFor(home().getCourseDetails());
   EXPECT_FALSE(home().owned());
 
-  // Not found: an empty course, the price missing (not free).
+  EXPECT_TRUE(home().detailState()->loaded());
+  EXPECT_TRUE(home().actionsEnabled());
+
+  // Not found: an empty course, shown as a failure, its buttons off.
   server.answer("/api/get-course-details/5", 404, "{}");
   server.answer("/api/cart-list", 200, R"({"data":[]})");
   QCoro::waitFor(home().getCourseDetails());
   EXPECT_EQ(home().courseTitle(), "");
   EXPECT_EQ(home().courseAbout(), "NA");
   EXPECT_FALSE(home().inCart());
-  EXPECT_EQ(home().actionKind(), int(CatalogueRules::Action::EnrollPaid));
+  EXPECT_TRUE(home().detailState()->failed());
+  EXPECT_FALSE(home().actionsEnabled());
 
-  // Unreadable: logged, the previous course stays.
+  // Unreadable, or another course than the one asked for: logged, and never the previous course.
+  for (const char* answer : {R"({"data":{"id":5,"lessons":[{"is_lock":1.0,"is_quiz":0}]}})",
+                             R"({"data":{"id":6,"title":"Another","price":1}})"}) {
+    server.answer("/api/get-course-details/5", 200, kDetails5);
+    QCoro::waitFor(home().getCourseDetails());
+    ASSERT_EQ(home().courseTitle(), "Qt Basics");
+    server.answer("/api/get-course-details/5", 200, answer);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(QCoro::waitFor(home().getCourseDetails()).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
+    EXPECT_EQ(home().courseTitle(), "") << answer;
+    EXPECT_EQ(home().detailState()->reason(), FailureReason::Unreadable);
+    EXPECT_FALSE(home().actionsEnabled());
+    EXPECT_FALSE(home().detailBusy());
+  }
+
+  // The answer for a course the student has left behind is dropped: the course asked for last is shown.
   server.answer("/api/get-course-details/5", 200, kDetails5);
+  server.answer("/api/get-course-details/6", 200,
+                R"({"data":{"id":6,"title":"Second","price":7,"discount_price":0}})");
+  home().setSelectedCourseId(5);
+  bool firstDone = false;
+  [](HomeController* h, bool& done) -> QCoro::Task<void> {
+    co_await h->getCourseDetails();
+    done = true;
+  }(&home(), firstDone);
+  home().setSelectedCourseId(6);
   QCoro::waitFor(home().getCourseDetails());
-  server.answer("/api/get-course-details/5", 200, R"({"data":{"id":5,"lessons":[{"is_lock":1.0,"is_quiz":0}]}})");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(QCoro::waitFor(home().getCourseDetails()).has_value());
-  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
-  EXPECT_EQ(home().courseTitle(), "Qt Basics");
-  EXPECT_FALSE(home().detailBusy());
+  QTest::qWaitFor([&] { return firstDone; }, 5000);
+  EXPECT_EQ(home().courseTitle(), "Second");
+  EXPECT_EQ(home().priceText(), "7 ");
+  EXPECT_TRUE(home().actionsEnabled());
 }
 
 TEST_F(CatalogueTest, AddToCartReloadsAndTurnsTheButton) {
@@ -319,13 +347,22 @@ TEST_F(CatalogueTest, CartLoadFetchesEachCourseInTurn) {
   EXPECT_EQ(order, (std::vector<std::string>{"/api/cart-list", "/api/get-course-details/5", "/api/get-course-details/6"}));
   EXPECT_EQ(server.requests()[1].header("Authorization"), "Bearer null");
 
+  // A cart of another shape does not read: the entries shown stay, the load is a failure.
   server.answer("/api/cart-list", 200, R"({"data":{"not":"a list"}})");
-  QCoro::waitFor(cart().getCartList());
-  EXPECT_EQ(cart().count(), 0);
-  EXPECT_EQ(cart().cartTracking(), "TRK") << "an empty cart leaves the tracking";
+  EXPECT_TRUE(endsUnreadable(cart().getCartList()));
+  EXPECT_EQ(cart().count(), 3);
+  EXPECT_TRUE(cart().cartState()->failed());
   server.answer("/api/cart-list", 500, "{}");
   EXPECT_FALSE(QCoro::waitFor(cart().getCartList()).has_value());
+  EXPECT_EQ(cart().count(), 3) << "a failed refresh keeps what was shown";
+  EXPECT_EQ(cart().cartState()->reason(), FailureReason::ServerError);
   EXPECT_FALSE(cart().cartLoading());
+  // No list at all is an empty cart.
+  server.answer("/api/cart-list", 200, R"({"data":null})");
+  QCoro::waitFor(cart().getCartList());
+  EXPECT_EQ(cart().count(), 0);
+  EXPECT_TRUE(cart().cartState()->loaded());
+  EXPECT_EQ(cart().cartTracking(), "TRK") << "an empty cart leaves the tracking";
 }
 
 TEST_F(CatalogueTest, CouponBranches) {
@@ -357,7 +394,9 @@ TEST_F(CatalogueTest, CouponBranches) {
   server.answer("/api/apply-coupon", 500, R"({"success":false,"message":"x"})");
   QCoro::waitFor(cart().applyCoupon("X", cart().totalPrice()));
   EXPECT_EQ(cart().couponMessage(), "Invalid coupon code") << "a refused request changes nothing";
-  EXPECT_FALSE(CustomSnackBar::instance()->visible());
+  EXPECT_TRUE(CustomSnackBar::instance()->visible()) << "but the press gets an answer";
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "Something went wrong");
+  EXPECT_FALSE(cart().couponRunning());
 }
 
 TEST_F(CatalogueTest, RemovingAnEntryDropsTheCoupon) {

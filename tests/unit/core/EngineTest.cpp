@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,43 @@ TEST(Engine, MissingAppLibraryIsAClearError) {
   EXPECT_FALSE(VelloraEngineIsRunning(engine));
   VelloraEngineDestroy(engine);
   EXPECT_EQ(VelloraViewControllerCreate(10, 10, makeEngine("/nonexistent/app.so")), nullptr);
+}
+
+TEST(Engine, AutomationSocketReplacesOnlyASocket) {
+  // A path that names a file (or a link to one) is left as it is: no socket, nothing deleted.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("notes.txt");
+  const QString link = dir.filePath("link.sock");
+  const QString fresh = dir.filePath("fresh.sock");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+  }
+  ASSERT_TRUE(QFile::link(file, link));
+  for (const QString& path : {file, link, fresh}) {
+    qputenv("VELLORA_AUTOMATION_SOCKET", QFile::encodeName(path));
+    VelloraEngineRef engine = makeEngine(VELLORA_APP_LIBRARY);
+    testing::internal::CaptureStderr();
+    VelloraViewControllerRef controller = VelloraViewControllerCreate(320, 200, engine);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_NE(controller, nullptr);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    const bool listening = socket.waitForConnected(2000);
+    if (path == fresh) {
+      EXPECT_TRUE(listening) << "a free path gets the socket";
+    } else {
+      EXPECT_FALSE(listening) << path.toStdString();
+      EXPECT_NE(printed.find("is not a socket"), std::string::npos) << printed;
+    }
+    VelloraViewControllerDestroy(controller);
+  }
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  qunsetenv("VELLORA_AUTOMATION_SOCKET");
 }
 
 int main(int argc, char** argv) {

@@ -85,8 +85,12 @@ TEST_F(SessionTest, SignInAsSentOnTheWireAndItsBranches) {
        "تحقق من بريدك"},
       {"null is_verify", 200, loginAnswer(R"({"access_token":"tok-123456","is_verify":null})"), false, "غير مفعّل",
        redAccent, "تحقق من بريدك"},
-      {"five-character token", 200, loginAnswer(R"({"access_token":"abcde","is_verify":1})"), false,
-       "Login successful", green, "Login successful"},
+      // A welcome without a token the session can keep is no sign-in, and says so.
+      {"five-character token", 200, loginAnswer(R"({"access_token":"abcde","is_verify":1})"), false, "", redAccent,
+       "Something went wrong"},
+      {"no token at all", 200, loginAnswer(R"({"is_verify":1})"), false, "", redAccent, "Something went wrong"},
+      {"a bare 401", 401, "{}", false, "", redAccent, "Something went wrong"},
+      {"an error page", 500, "<html>oops</html>", false, "", redAccent, "Something went wrong"},
       {"wrong password", 401, loginAnswer("null", false, "Invalid email or password"), false, "", redAccent,
        "Invalid email or password"},
       {"200 without success", 200, loginAnswer("null", false, "Account blocked"), false, "", redAccent,
@@ -116,6 +120,7 @@ TEST_F(SessionTest, SignInAsSentOnTheWireAndItsBranches) {
     EXPECT_EQ(snack().color(), c.snackColor);
     EXPECT_EQ(snack().position(), CustomSnackBar::Bottom);
     EXPECT_EQ(session().signInEmail(), " Student@Vellora.test") << "the form keeps its text";
+    EXPECT_EQ(session().signInPassword().isEmpty(), c.signedIn) << "the password goes once it has signed in";
     if (c.snackColor == redAccent && c.statusText == "غير مفعّل")
       EXPECT_EQ(snack().duration(), CustomSnackBar::longDuration);
 
@@ -137,10 +142,16 @@ TEST_F(SessionTest, SignInAsSentOnTheWireAndItsBranches) {
 }
 
 TEST_F(SessionTest, SignInFailuresOfTheConnectionClearBusyAndEndTheOperation) {
-  // A body that is not JSON.
-  server.answer("/api/login", 500, "<html>oops</html>");
+  // A 200 that is not JSON.
+  server.answer("/api/login", 200, "<html>oops</html>");
   EXPECT_TRUE(throws<UnreadableAnswer>(session().fetchUserLogin()));
   EXPECT_FALSE(session().busy());
+  // The press from the screen shows it.
+  snack().dismiss();
+  session().startFetchUserLogin();
+  spinUntil([&] { return snack().visible(); });
+  EXPECT_EQ(snack().message(), "Something went wrong");
+  EXPECT_EQ(snack().color(), CustomSnackBar::red);
   // No server at all.
   Deployment d = Deployment::current();
   {
@@ -198,12 +209,12 @@ TEST_F(SessionTest, RegistrationAsSentOnTheWireAndItsBranches) {
   session().showRegisterScreen();
   ASSERT_TRUE(session().registerMode());
 
-  // 200 without success: nothing shown, the form stays filled.
+  // 200 without success: the server's reason in red, the form stays filled.
   fill();
   server.answer("/api/signup", 200, R"({"success":false,"message":"Email taken"})");
-  const int before = snack().serial();
   QCoro::waitFor(session().fetchUserRegister());
-  EXPECT_EQ(snack().serial(), before);
+  EXPECT_EQ(snack().title(), "Email taken");
+  EXPECT_EQ(snack().color(), CustomSnackBar::redAccent);
   EXPECT_TRUE(session().registerMode());
   EXPECT_EQ(session().registerEmail(), "mona@vellora.test");
 
@@ -224,6 +235,7 @@ TEST_F(SessionTest, RegistrationAsSentOnTheWireAndItsBranches) {
     EXPECT_TRUE(t.isEmpty());
   EXPECT_EQ(snack().title(), "Registered, please verify your email");
   EXPECT_EQ(snack().color(), CustomSnackBar::green);
+  EXPECT_EQ(session().signInEmail(), "mona@vellora.test") << "the new account waits in the sign-in form";
   EXPECT_FALSE(session().signedIn());
   EXPECT_FALSE(session().busy());
 
@@ -233,11 +245,18 @@ TEST_F(SessionTest, RegistrationAsSentOnTheWireAndItsBranches) {
             R"({"name":"منى","email":"mona@vellora.test","phone":"","password":"secret12","password_confirmation":"secret12"})");
   EXPECT_EQ(signup[0].header("Authorization"), "Bearer null");
 
-  // A connection failure is logged and swallowed.
+  // An error page is not shown as it came; a 200 that does not read is logged; both say something.
+  fill();
   server.answer("/api/signup", 500, "not json");
+  QCoro::waitFor(session().fetchUserRegister());
+  EXPECT_EQ(snack().title(), "Something went wrong");
+  EXPECT_EQ(snack().color(), CustomSnackBar::redAccent);
+  server.answer("/api/signup", 200, "not json");
+  snack().dismiss();
   testing::internal::CaptureStderr();
   QCoro::waitFor(session().fetchUserRegister());
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
+  EXPECT_EQ(snack().message(), "Something went wrong");
   EXPECT_FALSE(session().busy());
 }
 
@@ -271,14 +290,31 @@ TEST_F(SessionTest, SignOutAsSentOnTheWireAndItsBranches) {
   EXPECT_EQ(snack().color(), CustomSnackBar::red);
   EXPECT_EQ(session().statusText(), "تم تسجيل الخروج");
 
-  // An answer that cannot be read: logged, still signed in.
+  // Whatever the answer (one that does not read, or none at all), the session ends here; without an
+  // answer the message says the server was not told.
   signInWithToken("tok-999999");
+  session().setSignInPassword("secret12");
   server.answer("/api/logout", 200, "<html/>");
-  testing::internal::CaptureStderr();
   QCoro::waitFor(session().removeToken());
-  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("error : ", 0), 0u);
-  EXPECT_TRUE(session().signedIn());
-  EXPECT_EQ(LocalStore::instance().token().value_or(""), "tok-999999");
+  EXPECT_FALSE(session().signedIn());
+  EXPECT_FALSE(LocalStore::instance().token().has_value());
+  EXPECT_TRUE(session().signInPassword().isEmpty()) << "no password stays in the form after sign-out";
+  EXPECT_EQ(snack().title(), "تم");
+
+  signInWithToken("tok-888888");
+  Deployment d = Deployment::current();
+  {
+    RecordingServer gone;
+    d.serverOrigin = QString::fromStdString(gone.origin());
+  }
+  Deployment::setCurrent(d);
+  QCoro::waitFor(session().removeToken());
+  EXPECT_FALSE(session().signedIn());
+  EXPECT_FALSE(LocalStore::instance().token().has_value());
+  EXPECT_FALSE(LocalStore::instance().preferenceToken().has_value());
+  EXPECT_EQ(snack().title(), "تم");
+  EXPECT_EQ(snack().message(), "You have been signed out on this computer; the server could not be told.");
+  EXPECT_FALSE(session().busy());
 }
 
 TEST_F(SessionTest, ForcedSignOutSaysSo) {

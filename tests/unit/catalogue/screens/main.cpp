@@ -83,7 +83,10 @@ class Setup : public QObject {
                                    {"data", {{"rtl", 0}, {"code", "en"}, {"lang", lang}}}};
       const nlohmann::json fault = {{"path", "/api/get-lang"}, {"times", -1}, {"body", body.dump()}};
       httplib::Client admin(origin.toStdString());
-      admin.Post("/__admin/faults", fault.dump(), "application/json");
+      QFile secret(data_.filePath("server/admin-secret"));
+      secret.open(QIODevice::ReadOnly);
+      admin.Post("/__admin/faults", {{"X-Admin-Secret", secret.readAll().trimmed().toStdString()}}, fault.dump(),
+                 "application/json");
     }
   }
   QTemporaryDir data_;

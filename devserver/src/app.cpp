@@ -3,6 +3,8 @@
 #include "crypto.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,6 +24,54 @@ namespace {
 bool isLoopback(const std::string &addr)
 {
     return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1" || addr.rfind("127.", 0) == 0;
+}
+
+// The Host header of a request made to this machine by a loopback name: 127.0.0.1, localhost or [::1],
+// with or without a port.
+bool isLoopbackHostHeader(const std::string &host)
+{
+    std::string name = host;
+    if (!name.empty() && name.front() == '[') {
+        const auto close = name.find(']');
+        if (close == std::string::npos) return false;
+        name = name.substr(1, close - 1);
+    } else if (const auto colon = name.rfind(':'); colon != std::string::npos) {
+        name = name.substr(0, colon);
+    }
+    for (auto &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "localhost" || name == "::1" || name == "127.0.0.1";
+}
+
+// Compares two secrets in a time that does not depend on where they differ.
+bool sameSecret(const std::string &given, const std::string &secret)
+{
+    if (secret.empty() || given.size() != secret.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < secret.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
+    return diff == 0;
+}
+
+// What the request log keeps of a value: passwords and tokens never, large bodies not at all.
+constexpr std::size_t kMaxLoggedBody = 64 * 1024;
+bool secretKey(const std::string &key)
+{
+    std::string k = key;
+    for (auto &c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k.find("password") != std::string::npos || k.find("token") != std::string::npos ||
+           k.find("secret") != std::string::npos;
+}
+void redact(json &value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (secretKey(it.key()))
+                it.value() = "(removed)";
+            else
+                redact(it.value());
+        }
+    } else if (value.is_array()) {
+        for (auto &element : value) redact(element);
+    }
 }
 
 // Finds the accepted socket that carries this request and shuts it down, so the client sees the
@@ -157,7 +207,16 @@ void App::init()
 {
     std::filesystem::create_directories(opts_.dataDir);
     auto dbPath = opts_.dataDir / "devserver.sqlite3";
+    {
+        // The database holds password hashes and session tokens: the owner alone reads it.
+        const int fd = ::open(dbPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     db_ = std::make_unique<Db>(dbPath.string());
+    writeAdminSecret();
     bool seeded = false;
     {
         Stmt st(*db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'seed_info'");
@@ -271,17 +330,36 @@ void App::recordRequest(const httplib::Request &req)
     for (auto &[k, v] : req.headers) {
         // httplib adds the connection's addresses as pseudo headers; they never crossed the wire.
         if (k == "LOCAL_ADDR" || k == "LOCAL_PORT" || k == "REMOTE_ADDR" || k == "REMOTE_PORT") continue;
+        // A session token is kept only as its fingerprint ("Bearer null" stays as it came); the admin
+        // secret not at all.
+        std::string value = v;
+        if (k == "X-Admin-Secret") continue;
+        if (k == "Authorization" && v.rfind("Bearer ", 0) == 0 && v != "Bearer null" && v.size() > 7)
+            value = "Bearer sha256:" + sha256Hex(v.substr(7)).substr(0, 16);
         if (headers.contains(k))
-            headers[k] = headers[k].get<std::string>() + ", " + v;
+            headers[k] = headers[k].get<std::string>() + ", " + value;
         else
-            headers[k] = v;
+            headers[k] = value;
     }
     r["headers"] = headers;
-    r["body"] = req.is_multipart_form_data() ? std::string() : req.body;
+    std::string body = req.is_multipart_form_data() ? std::string() : req.body;
+    if (body.size() > kMaxLoggedBody) {
+        body = "(" + std::to_string(body.size()) + " bytes, not kept)";
+    } else if (!body.empty()) {
+        json parsed = json::parse(body, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_structured()) {
+            json clean = parsed;
+            redact(clean);
+            if (clean != parsed) body = clean.dump();
+        }
+    }
+    r["body"] = body;
     json form = json::object();
     for (auto &[k, f] : req.files) {
-        if (f.filename.empty())
-            form[k] = f.content;
+        if (secretKey(k))
+            form[k] = "(removed)";
+        else if (f.filename.empty())
+            form[k] = f.content.size() > kMaxLoggedBody ? "(" + std::to_string(f.content.size()) + " bytes, not kept)" : f.content;
         else
             form[k] = json{{"filename", f.filename}, {"content_type", f.content_type}, {"size", f.content.size()}};
     }
@@ -345,13 +423,38 @@ void App::wrap(Handler h, const httplib::Request &req, httplib::Response &res)
     logLine(std::to_string(res.status));
 }
 
+void App::writeAdminSecret()
+{
+    adminSecret_ = randomHex(16);
+    const auto path = opts_.dataDir / "admin-secret";
+    std::filesystem::remove(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+    ::fchmod(fd, 0600);
+    const std::string line = adminSecret_ + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written) throw std::runtime_error("cannot write " + path.string());
+}
+
 void App::registerAdmin()
 {
-    auto guard = [](const httplib::Request &req, httplib::Response &res) {
-        if (isLoopback(req.remote_addr)) return true;
-        res.status = 403;
-        res.set_content(R"({"success":false,"message":"Forbidden"})", "application/json");
-        return false;
+    // The administration calls change what every client sees (faults, a reseeded database) and show what
+    // was asked: only from this machine, under a loopback name (no page of another site can reach them by
+    // rebinding a name to 127.0.0.1), with the per-run secret, and with JSON bodies only (a plain form
+    // post from a browser cannot forge one).
+    auto guard = [this](const httplib::Request &req, httplib::Response &res) {
+        auto refuse = [&](int status, const char *message) {
+            res.status = status;
+            res.set_content(json{{"success", false}, {"message", message}}.dump(), "application/json");
+            return false;
+        };
+        if (!isLoopback(req.remote_addr) || !isLoopbackHostHeader(req.get_header_value("Host")))
+            return refuse(403, "Forbidden");
+        if (!sameSecret(req.get_header_value("X-Admin-Secret"), adminSecret_)) return refuse(403, "Forbidden");
+        if (!req.body.empty() && req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
+            return refuse(415, "A JSON body is required");
+        return true;
     };
     auto reply = [](httplib::Response &res, const json &j, int status = 200) {
         res.status = status;

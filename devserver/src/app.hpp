@@ -101,6 +101,7 @@ public:
     void reseed();
 
 private:
+    void writeAdminSecret();
     void registerAdmin();
     void registerStatic();
     void wrap(Handler h, const httplib::Request &req, httplib::Response &res);
@@ -117,6 +118,8 @@ private:
     std::vector<Fault> faults_;
     std::mutex logMutex_;
     json requests_ = json::array();
+    // The per-run secret of the /__admin/* calls (also in <data dir>/admin-secret, readable by the owner only).
+    std::string adminSecret_;
 };
 
 // Route groups, one file each.

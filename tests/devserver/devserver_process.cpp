@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace devtest {
@@ -88,6 +89,14 @@ int DevServerProcess::terminate()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string DevServerProcess::adminSecret() const
+{
+    std::ifstream file(dataDir_ / "admin-secret");
+    std::string secret;
+    std::getline(file, secret);
+    return secret;
+}
+
 std::unique_ptr<httplib::Client> DevServerProcess::client() const
 {
     auto c = std::make_unique<httplib::Client>(origin_);
@@ -96,6 +105,8 @@ std::unique_ptr<httplib::Client> DevServerProcess::client() const
         c->enable_server_certificate_verification(true);
     }
     c->set_read_timeout(30, 0);
+    // The per-run secret of the administration calls, as the server wrote it.
+    if (const std::string secret = adminSecret(); !secret.empty()) c->set_default_headers({{"X-Admin-Secret", secret}});
     return c;
 }
 

@@ -25,7 +25,9 @@ public:
     const std::filesystem::path &dataDir() const { return dataDir_; }
     bool https() const { return https_; }
 
+    // A client of the server; its requests carry the administration secret.
     std::unique_ptr<httplib::Client> client() const;
+    std::string adminSecret() const;
     // SIGTERM and wait; returns the exit status (-1 when it did not exit normally).
     int terminate();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <algorithm>
 
 using namespace devtest;
@@ -238,11 +239,59 @@ TEST_F(Foundation, RequestsAreRecordedWithHeadersAndBody)
     EXPECT_EQ(seen[0]["method"], "POST");
     EXPECT_EQ(seen[0]["path"], "/api/set-lang");
     EXPECT_EQ(seen[0]["body"], R"({"lang":"en"})");
-    EXPECT_EQ(seen[0]["headers"]["Authorization"], "Bearer abc");
+    // The token only as its fingerprint (sha256 of "abc").
+    EXPECT_EQ(seen[0]["headers"]["Authorization"], "Bearer sha256:ba7816bf8f01cfea");
     EXPECT_EQ(seen[0]["headers"]["ApiKey"], "VELLORADEV");
     EXPECT_EQ(seen[1]["query"], "code=ar");
     EXPECT_EQ(seen[1]["headers"]["Authorization"], "Bearer null");
     EXPECT_FALSE(seen[1]["headers"].contains("REMOTE_ADDR"));
+}
+
+TEST_F(Foundation, AdministrationNeedsTheSecretALoopbackNameAndJson)
+{
+    const std::string secret = server->adminSecret();
+    ASSERT_EQ(secret.size(), 32u);
+    struct stat info {};
+    ASSERT_EQ(::stat((server->dataDir() / "admin-secret").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the secret is the owner's alone";
+    ASSERT_EQ(::stat((server->dataDir() / "devserver.sqlite3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "so is the database";
+
+    httplib::Client bare(server->origin());
+    struct Case {
+        httplib::Headers headers;
+        std::string body, type;
+        int status;
+    };
+    const json fault = {{"path", "/api/settings"}, {"status", 503}};
+    const Case cases[] = {
+        {{}, fault.dump(), "application/json", 403},
+        {{{"X-Admin-Secret", std::string(32, '0')}}, fault.dump(), "application/json", 403},
+        {{{"X-Admin-Secret", secret}, {"Host", "attacker.example"}}, fault.dump(), "application/json", 403},
+        {{{"X-Admin-Secret", secret}}, "path=/api/settings&status=503", "application/x-www-form-urlencoded", 415},
+        {{{"X-Admin-Secret", secret}, {"Host", "localhost:1"}}, fault.dump(), "application/json", 200},
+    };
+    for (const Case &c : cases) {
+        auto r = bare.Post("/__admin/faults", c.headers, c.body, c.type.c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.body << " " << c.type;
+    }
+    EXPECT_EQ(bare.Get("/__admin/requests")->status, 403);
+}
+
+TEST_F(Foundation, TheRequestLogKeepsNoPasswordTokenOrLargeBody)
+{
+    http->Post("/api/login", apiHeaders(), json{{"email", "student@vellora.test"}, {"password", "student123"}}.dump(),
+               "application/json");
+    http->Post("/api/set-lang", apiHeaders("abc"), json{{"lang", std::string(70 * 1024, 'x')}}.dump(),
+               "application/json");
+    auto seen = body(http->Get("/__admin/requests"));
+    ASSERT_EQ(seen.size(), 2u) << seen.dump().substr(0, 500);
+    const std::string all = seen.dump();
+    EXPECT_EQ(all.find("student123"), std::string::npos) << "no password";
+    EXPECT_NE(seen[0]["body"].get<std::string>().find("student@vellora.test"), std::string::npos);
+    EXPECT_EQ(all.find(std::string(1024, 'x')), std::string::npos) << "no body over 64 KB";
+    EXPECT_EQ(all.find(server->adminSecret()), std::string::npos) << "no admin secret";
 }
 
 TEST_F(Foundation, UnknownApiPathIsAJson404)

@@ -1,6 +1,9 @@
 // The program end to end: start, splash, shell, plug-ins, exit codes.
 #include "support/Journey.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -97,26 +100,37 @@ TEST_F(JourneyTest, TheTokenNeverAppearsInTheLogOrInFiles) {
   ASSERT_TRUE(app.type("signInPasswordInput", "student123"));
   ASSERT_TRUE(app.key("Return"));
 
-  // The token as the server saw it on a later request.
-  QByteArray token;
-  for (int i = 0; i < 100 && token.isEmpty(); ++i) {
+  // The token as the server saw it on a later request: its log keeps only the token's fingerprint (the
+  // first 16 hex digits of its SHA-256), never the token itself.
+  QString fingerprint;
+  for (int i = 0; i < 100 && fingerprint.isEmpty(); ++i) {
     const QJsonArray requests = QJsonDocument::fromJson(server->admin("GET", "/__admin/requests")).array();
     for (const auto& r : requests) {
       const QJsonObject headers = r.toObject().value("headers").toObject();
       const QString auth = headers.value("Authorization").toString();
-      if (auth.startsWith("Bearer ") && auth != "Bearer null") token = auth.mid(7).toUtf8();
+      if (auth.startsWith("Bearer sha256:")) fingerprint = auth.mid(14);
     }
-    if (token.isEmpty()) QThread::msleep(100);
+    if (fingerprint.isEmpty()) QThread::msleep(100);
   }
-  ASSERT_FALSE(token.isEmpty()) << "the program never sent a token";
-  ASSERT_GT(token.size(), 5);
+  ASSERT_EQ(fingerprint.size(), 16) << "the program never sent a token";
   EXPECT_EQ(app.closeAndWait(), 0);
 
-  EXPECT_FALSE(app.standardError().contains(token)) << "the token is on standard error";
+  // Any text of the token's form (64 hex digits) whose fingerprint is the one sent would be the token.
+  const QRegularExpression tokenForm(QStringLiteral("[0-9a-f]{64}"));
+  auto holdsToken = [&](const QByteArray& content) {
+    auto it = tokenForm.globalMatch(QString::fromLatin1(content));
+    while (it.hasNext()) {
+      const QByteArray candidate = it.next().captured().toLatin1();
+      if (QCryptographicHash::hash(candidate, QCryptographicHash::Sha256).toHex().left(16) == fingerprint.toLatin1())
+        return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(holdsToken(app.standardError())) << "the token is on standard error";
   QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());
     if (file.open(QIODevice::ReadOnly))
-      EXPECT_FALSE(file.readAll().contains(token)) << "the token is in " << file.fileName().toStdString();
+      EXPECT_FALSE(holdsToken(file.readAll())) << "the token is in " << file.fileName().toStdString();
   }
 }

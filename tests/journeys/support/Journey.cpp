@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
@@ -60,7 +61,10 @@ QByteArray Devserver::admin(const QByteArray& method, const QString& path, const
   QTcpSocket socket;
   socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
   if (!socket.waitForConnected(5000)) return {};
+  QFile secretFile(data_.filePath("admin-secret"));
+  const QByteArray secret = secretFile.open(QIODevice::ReadOnly) ? secretFile.readAll().trimmed() : QByteArray();
   socket.write(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() +
+               "\r\nX-Admin-Secret: " + secret +
                "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
                QByteArray::number(body.size()) + "\r\n\r\n" + body);
   QByteArray answer;

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -18,6 +20,12 @@
 #include <QTest>
 
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
 
 namespace {
 
@@ -55,6 +63,16 @@ QJsonValue toJson(const QVariant& v) { return QJsonValue::fromVariant(v); }
 
 }  // namespace
 
+bool Automation::replaceableSocketPath(const QString& path) {
+#ifdef Q_OS_UNIX
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return errno == ENOENT;
+  return S_ISSOCK(info.st_mode);
+#else
+  return !QFileInfo::exists(path);
+#endif
+}
+
 std::unique_ptr<Automation> Automation::startIfRequested(VelloraViewControllerState* controller) {
   const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
   if (path.isEmpty()) return nullptr;
@@ -64,6 +82,12 @@ std::unique_ptr<Automation> Automation::startIfRequested(VelloraViewControllerSt
 Automation::Automation(VelloraViewControllerState* controller)
     : controller_(controller), server_(new QLocalServer(this)) {
   const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
+  // Only a socket left by an earlier run is replaced: the path could name any file of the user's (a
+  // mistyped variable, a link planted in a shared folder), and listening would delete it.
+  if (!replaceableSocketPath(path)) {
+    qWarning("automation: %s exists and is not a socket; not replaced", qPrintable(path));
+    return;
+  }
   QLocalServer::removeServer(path);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(path)) {

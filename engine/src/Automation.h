@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class QLocalServer;
@@ -14,6 +15,8 @@ class Automation : public QObject {
  public:
   static std::unique_ptr<Automation> startIfRequested(VelloraViewControllerState* controller);
   ~Automation() override;
+  // Whether the socket may be made at this path: nothing is there, or a socket (of an earlier run) is.
+  static bool replaceableSocketPath(const QString& path);
 
  private:
   explicit Automation(VelloraViewControllerState* controller);

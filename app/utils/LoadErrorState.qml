@@ -9,6 +9,7 @@ import Vellora
 Item {
     id: errorState
     objectName: "loadErrorState"
+    // Its parts are named after it: "<name>Reason", "<name>Retry".
     // The LoadState of the load shown here.
     property var load: null
     // One line with a "Retry" link, for a strip inside a page; otherwise a centred block.
@@ -32,7 +33,7 @@ Item {
         anchors.centerIn: parent
         spacing: 12
         Text {
-            objectName: "loadErrorReason"
+            objectName: errorState.objectName + "Reason"
             anchors.verticalCenter: parent.verticalCenter
             text: errorState.load ? errorState.load.reasonText : ""
             textFormat: Text.PlainText
@@ -41,9 +42,10 @@ Item {
             font.pixelSize: 14
         }
         Button {
-            objectName: "loadErrorRetry"
+            objectName: errorState.objectName + "Retry"
             anchors.verticalCenter: parent.verticalCenter
             flat: true
+            Material.foreground: AppStyles.primary(errorState.dark)
             text: qsTr("Retry")
             font.family: Assets.fontFamily
             Accessible.name: text
@@ -65,7 +67,7 @@ Item {
             color: errorState.dark ? "#FF8A80" : "#C62828"
         }
         Text {
-            objectName: "loadErrorReason"
+            objectName: errorState.objectName + "Reason"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -76,7 +78,7 @@ Item {
             font.pixelSize: 16
         }
         Button {
-            objectName: "loadErrorRetry"
+            objectName: errorState.objectName + "Retry"
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Retry")
             font.family: Assets.fontFamily

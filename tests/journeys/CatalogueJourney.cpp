@@ -199,8 +199,12 @@ TEST_F(CatalogueJourney, RefreshAndFindActOnTheShownScreen) {
   server->admin("DELETE", "/__admin/requests");
   ASSERT_TRUE(app.key("F5"));
   EXPECT_TRUE(app.waitFor("courseCard0"));
+  // The list's own reload, and none of the home screen's (the filter drawer's reads may still be
+  // arriving from the screen's opening).
   QStringList paths = server->requestedPaths().filter("/api/");
-  EXPECT_EQ(paths, QStringList{"/api/get-all-courses"}) << paths.join(' ').toStdString();
+  EXPECT_TRUE(paths.contains("/api/get-all-courses")) << paths.join(' ').toStdString();
+  EXPECT_FALSE(paths.contains("/api/top-categories") || paths.contains("/api/get-popular-courses"))
+      << paths.join(' ').toStdString();
 
   ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("homePage"));

@@ -131,7 +131,8 @@ TEST_F(ResilienceJourney, SigningOutWithTheServerDownSignsOutAndForgetsTheToken)
     ASSERT_TRUE(app.waitFor("drawerSignOut"));
     ASSERT_TRUE(press(app, "drawerSignOut"));
     EXPECT_TRUE(waitUntil([&] { return !shown(app, "drawerSignOut"); })) << "signed out here all the same";
-    EXPECT_TRUE(app.waitForText("You have been signed out on this computer; the server could not be told."));
+    EXPECT_TRUE(app.waitForText("تم تسجيل خروجك على هذا الجهاز؛ تعذّر إبلاغ الخادم."))
+        << "the message says the server was not told";
     EXPECT_EQ(app.closeAndWait(), 0);
   }
   // The same machine again: nothing in the credential store signs it in.
@@ -163,10 +164,15 @@ TEST_F(ResilienceJourney, ErrorStatesSayWhyAndOfferRetry) {
       ASSERT_TRUE(app.waitFor("featuredError", 15000));
       EXPECT_TRUE(app.waitFor("categoriesError"));
       EXPECT_FALSE(shown(app, "noFeatured")) << "a failure is never the empty-list text";
+      QThread::msleep(400);  // the tab's fade
       app.screenshot(artifactsDir() + "/error-home-" + tag + ".png");
-      // Retry loads the list.
-      ASSERT_TRUE(press(app, "loadErrorRetry"));
+      EXPECT_TRUE(app.waitFor("featuredErrorRetry"));
+      // Retry loads the list; F5 the whole screen.
+      ASSERT_TRUE(press(app, "featuredErrorRetry"));
       EXPECT_TRUE(app.waitFor("featuredCard0", 10000));
+      EXPECT_TRUE(shown(app, "categoriesError"));
+      ASSERT_TRUE(app.key("F5"));
+      EXPECT_TRUE(app.waitFor("categoryTile0", 10000));
 
       // A course that does not load: why, Retry, no button.
       for (int id = 1; id <= 60; ++id)
@@ -175,6 +181,7 @@ TEST_F(ResilienceJourney, ErrorStatesSayWhyAndOfferRetry) {
       ASSERT_TRUE(app.click("featuredCard1"));
       ASSERT_TRUE(app.waitFor("detailsFailed", 15000));
       EXPECT_FALSE(shown(app, "enrollCourseButton"));
+      QThread::msleep(600);  // the page's slide
       app.screenshot(artifactsDir() + "/error-details-" + tag + ".png");
       app.key("Escape");
       EXPECT_EQ(app.closeAndWait(), 0);

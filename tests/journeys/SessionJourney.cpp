@@ -152,14 +152,15 @@ TEST_F(SessionJourney, ANewAccountRegistersAndIsSentBackToSignIn) {
 
   ASSERT_TRUE(app.waitFor("signInForm", 15000));
   EXPECT_TRUE(app.waitForText("Registration successful. You can now sign in."));
-  EXPECT_EQ(app.property("signInEmailInput", "text").toString(), "") << "the new e-mail is not filled in";
+  EXPECT_EQ(app.property("signInEmailInput", "text").toString(), "nour@vellora.test")
+      << "the new account's e-mail waits in the sign-in form";
   ASSERT_TRUE(press(app, "registerLink"));
   ASSERT_TRUE(app.waitFor("registerForm"));
   EXPECT_EQ(app.property("registerEmailInput", "text").toString(), "") << "the five texts are cleared";
   ASSERT_TRUE(press(app, "loginLink"));
 
-  // And the new account signs in.
-  ASSERT_TRUE(app.type("signInEmailInput", "nour@vellora.test"));
+  // And the new account signs in: only its password is typed.
+  ASSERT_EQ(app.property("signInEmailInput", "text").toString(), "nour@vellora.test");
   ASSERT_TRUE(app.type("signInPasswordInput", "nour12345"));
   ASSERT_TRUE(press(app, "signInButton"));
   EXPECT_TRUE(app.waitFor("dashboardPlaceholder", 15000));

@@ -78,3 +78,15 @@ write("fuzz_lists", text(load("settings/get-lang.json")["data"]), 12)
 write("fuzz_lists", text(load("cart/paytm-token.json")), 13)
 write("fuzz_lists", text(load("cart/stripe-intent.json")), 14)
 write("fuzz_lists", text(load("cart/cart-list.json")["data"]), 15)
+
+# The answer envelope (first byte odd: with the translation table inside) and the start-up files.
+for name in ("settings/get-lang.json", "settings/settings.json", "lists/languages.json"):
+    write("fuzz_answers", (DATA / name).read_bytes(), 1)
+write("fuzz_answers", text({"success": False, "message": "THE EMAIL HAS ALREADY BEEN TAKEN.", "data": None}), 0)
+write("fuzz_answers", b"<html><body>Server Error</body></html>", 0)
+write("fuzz_answers", text({"success": True, "data": {"code": "ar", "rtl": "1", "lang": []}}), 1)
+write("fuzz_settings", text({"server_origin": "https://lms.example.com", "api_key": "ABCDEFGHIJ"}), 0)
+write("fuzz_settings", text({"server_origin": "http://127.0.0.1:8000", "api_key": "VELLORADEV", "app_data_dir": "/tmp/v"}), 0)
+write("fuzz_settings", text({"server_origin": 5}), 0)
+write("fuzz_settings", text({"isDarkMode": True, "selectedVideoPlayer": "مشغل 2"}), 1)
+write("fuzz_settings", b'{"isDarkMode": ', 1)

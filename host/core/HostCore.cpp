@@ -6,9 +6,6 @@
 namespace host {
 
 namespace {
-constexpr const char* kTitle = "vellora_mobile";
-constexpr Point kOrigin{10, 10};
-constexpr Size kSize{1280, 720};
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -81,9 +78,64 @@ std::string argumentFromUtf8(std::string_view bytes) {
 }
 
 Rect scaleForDpi(Point origin, Size size, unsigned dpi) {
-  const double factor = dpi / 96.0;
+  const double factor = (dpi == 0 ? 96 : dpi) / 96.0;
   return Rect{{static_cast<int>(origin.x * factor), static_cast<int>(origin.y * factor)},
               {static_cast<int>(size.width * factor), static_cast<int>(size.height * factor)}};
+}
+
+std::optional<std::string> missingProjectFile(const EngineProject& project,
+                                              const std::function<bool(const std::string&)>& isFile,
+                                              const std::function<bool(const std::string&)>& isDirectory) {
+  if (!isFile(project.appLibraryPath)) return "The app library is missing: " + project.appLibraryPath;
+  if (!isDirectory(project.assetsPath)) return "The app's assets folder is missing: " + project.assetsPath;
+  return std::nullopt;
+}
+
+TitleBarTheme titleBarThemeFor(const std::optional<SettingValue>& value) {
+  if (!value || value->type != kSettingDword || value->bytes.size() != 4) return TitleBarTheme::Untouched;
+  const std::uint32_t number = value->bytes[0] | (value->bytes[1] << 8) | (value->bytes[2] << 16) |
+                               (static_cast<std::uint32_t>(value->bytes[3]) << 24);
+  return number == 0 ? TitleBarTheme::Dark : TitleBarTheme::Light;
+}
+
+const char* toString(TitleBarTheme theme) {
+  switch (theme) {
+    case TitleBarTheme::Untouched: return "untouched";
+    case TitleBarTheme::Light: return "light";
+    case TitleBarTheme::Dark: return "dark";
+  }
+  return "untouched";
+}
+
+Message messageFromLinux(std::uint32_t message) {
+  switch (message) {
+    case VELLORA_WM_SIZE: return Message::Size;
+    case VELLORA_WM_ACTIVATE: return Message::Activate;
+    case VELLORA_WM_FONTCHANGE: return Message::FontChange;
+    case VELLORA_WM_DPICHANGED: return Message::DpiChanged;
+    case VELLORA_WM_CLOSE: return Message::Destroy;
+    default: return Message::Other;
+  }
+}
+
+Message messageFromWin32(std::uint32_t message) {
+  switch (message) {
+    case win32msg::kDestroy: return Message::Destroy;
+    case win32msg::kSize: return Message::Size;
+    case win32msg::kActivate: return Message::Activate;
+    case win32msg::kFontChange: return Message::FontChange;
+    case win32msg::kDpiChanged: return Message::DpiChanged;
+    case win32msg::kColorizationChanged: return Message::ColorizationChanged;
+    default: return Message::Other;  // WM_CLOSE included: its default handling destroys the window
+  }
+}
+
+NativeHandle createTopLevel(WindowSystem& system, const std::string& title, Point origin, Size size,
+                            HostWindow* owner) {
+  const unsigned dpi = system.dpiNearestTo(origin);
+  const NativeHandle window = system.createWindow(title, scaleForDpi(origin, size, dpi), owner);
+  if (window) system.applyTitleBarTheme(window);
+  return window;
 }
 
 // ---- EngineLibrary ----
@@ -133,10 +185,10 @@ void EngineLibrary::forceRedraw() {
   if (controller_) VelloraViewControllerForceRedraw(controller_);
 }
 
-bool EngineLibrary::offer(Message message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t* result) {
+bool EngineLibrary::offer(NativeHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                          std::intptr_t* result) {
   if (!controller_) return false;
-  return VelloraViewControllerHandleTopLevelWindowMessage(controller_, 0, static_cast<std::uint32_t>(message),
-                                                          wparam, lparam, result);
+  return VelloraViewControllerHandleTopLevelWindowMessage(controller_, window, message, wparam, lparam, result);
 }
 
 void EngineLibrary::reloadSystemFonts() {
@@ -159,10 +211,12 @@ HostWindow::~HostWindow() {
 }
 
 bool HostWindow::create(const std::string& title, Point origin, Size size) {
-  const unsigned dpi = system_.dpiNearestTo(origin);
-  window_ = system_.createWindow(title, scaleForDpi(origin, size, dpi), this);
-  if (!window_) return false;
-  system_.applyTitleBarTheme(window_);
+  const NativeHandle window = createTopLevel(system_, title, origin, size, this);
+  return window && onCreate(window);
+}
+
+bool HostWindow::onCreate(NativeHandle window) {
+  window_ = window;
   return onCreate();
 }
 
@@ -188,22 +242,23 @@ void HostWindow::onDestroy() {
   child_ = 0;
 }
 
-bool HostWindow::handleMessage(Message message, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t* result) {
-  if (engineAlive_ && engine_.offer(message, wparam, lparam, result)) return true;
-  switch (message) {
+bool HostWindow::handleMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                               std::intptr_t* result) {
+  if (engineAlive_ && engine_.offer(window_, message, wparam, lparam, result)) return true;
+  *result = 0;
+  switch (system_.classify(message)) {
     case Message::FontChange:
       engine_.reloadSystemFonts();
       return false;
-    case Message::Close: {
-      const NativeHandle window = window_;
-      window_ = 0;
+    case Message::Destroy: {
+      const NativeHandle window = std::exchange(window_, 0);
       onDestroy();
       if (window) system_.destroyWindow(window);
       if (quitOnClose_) system_.postQuit(0);
       return true;
     }
     case Message::DpiChanged:
-      if (window_) system_.moveTo(window_, *reinterpret_cast<const Rect*>(lparam));
+      if (window_ && lparam) system_.moveToSuggested(window_, lparam);
       return true;
     case Message::Size:
       if (child_) system_.resizeChild(child_, system_.clientSize(window_));
@@ -211,6 +266,11 @@ bool HostWindow::handleMessage(Message message, std::uintptr_t wparam, std::intp
     case Message::Activate:
       if (child_) system_.focus(child_);
       return true;
+    case Message::ColorizationChanged:
+      if (window_) system_.applyTitleBarTheme(window_);
+      return true;
+    case Message::Other:
+      return false;
   }
   return false;
 }
@@ -218,7 +278,7 @@ bool HostWindow::handleMessage(Message message, std::uintptr_t wparam, std::intp
 int runHost(WindowSystem& system, Engine& engine, EngineProject project, std::vector<PluginEntry> plugins,
             std::ostream& errors) {
   HostWindow window(system, engine, std::move(project), std::move(plugins), errors);
-  if (!window.create(kTitle, kOrigin, kSize)) return 1;
+  if (!window.create(kWindowTitle, kWindowOrigin, kWindowSize)) return 1;
   window.setQuitOnClose(true);
   return system.runMessageLoop();
 }

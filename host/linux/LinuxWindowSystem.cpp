@@ -25,17 +25,17 @@ class TopLevelWindow final : public QWindow {
     std::intptr_t result = 0;
     switch (event->type()) {
       case QEvent::Resize:
-        send(Message::Size, &result);
+        send(VELLORA_WM_SIZE, &result);
         break;
       case QEvent::FocusIn:
-        send(Message::Activate, &result);
+        send(VELLORA_WM_ACTIVATE, &result);
         break;
       case QEvent::ApplicationFontChange:
-        send(Message::FontChange, &result);
+        send(VELLORA_WM_FONTCHANGE, &result);
         break;
       case QEvent::Close:
         event->accept();
-        send(Message::Close, &result);
+        send(VELLORA_WM_CLOSE, &result);
         return true;
       default:
         break;
@@ -44,13 +44,15 @@ class TopLevelWindow final : public QWindow {
   }
 
  private:
-  void send(Message message, std::intptr_t* result) {
+  void send(std::uint32_t message, std::intptr_t* result) {
     if (owner_) owner_->handleMessage(message, 0, 0, result);
   }
   HostWindow* owner_;
 };
 
 }  // namespace
+
+Message LinuxWindowSystem::classify(std::uint32_t message) { return messageFromLinux(message); }
 
 unsigned LinuxWindowSystem::dpiNearestTo(Point point) {
   QScreen* screen = QGuiApplication::screenAt(QPoint(point.x, point.y));
@@ -116,9 +118,10 @@ void LinuxWindowSystem::destroyWindow(NativeHandle handle) {
   window->deleteLater();
 }
 
-void LinuxWindowSystem::moveTo(NativeHandle handle, Rect suggested) {
+void LinuxWindowSystem::moveToSuggested(NativeHandle handle, std::intptr_t lparam) {
   QWindow* window = toWindow(handle);
   if (!window) return;
+  const Rect suggested = *reinterpret_cast<const Rect*>(lparam);
   const qreal ratio = ratioOf(window);
   window->setGeometry(qRound(suggested.origin.x / ratio), qRound(suggested.origin.y / ratio),
                       qRound(suggested.size.width / ratio), qRound(suggested.size.height / ratio));

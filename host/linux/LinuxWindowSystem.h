@@ -9,6 +9,7 @@ namespace host {
 
 class LinuxWindowSystem final : public WindowSystem {
  public:
+  Message classify(std::uint32_t message) override;
   unsigned dpiNearestTo(Point point) override;
   NativeHandle createWindow(const std::string& title, Rect physical, HostWindow* owner) override;
   Size clientSize(NativeHandle window) override;
@@ -17,7 +18,7 @@ class LinuxWindowSystem final : public WindowSystem {
   void focus(NativeHandle child) override;
   void show(NativeHandle window) override;
   void destroyWindow(NativeHandle window) override;
-  void moveTo(NativeHandle window, Rect suggested) override;
+  void moveToSuggested(NativeHandle window, std::intptr_t suggested) override;
   void applyTitleBarTheme(NativeHandle window) override;
   void postQuit(int code) override;
   int runMessageLoop() override;

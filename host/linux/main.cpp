@@ -2,6 +2,7 @@
 #include "LinuxWindowSystem.h"
 #include "PluginRegistrant.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <iostream>
@@ -16,6 +17,13 @@ int main(int argc, char** argv) {
 
   host::EngineProject project = host::makeProject(QCoreApplication::applicationDirPath().toStdString(), '/');
   project.arguments = std::move(arguments);
+  const auto missing = host::missingProjectFile(
+      project, [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isFile(); },
+      [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); });
+  if (missing) {
+    std::cerr << *missing << std::endl;
+    return 1;
+  }
 
   host::LinuxWindowSystem windows;
   host::EngineLibrary engine;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 using namespace host;
@@ -14,9 +16,15 @@ struct Log {
   void add(std::string e) { events.push_back(std::move(e)); }
 };
 
+enum class Platform { Linux, Win32 };
+
 class FakeWindows : public WindowSystem {
  public:
-  explicit FakeWindows(Log& log, unsigned dpi = 96) : log_(log), dpi_(dpi) {}
+  explicit FakeWindows(Log& log, unsigned dpi = 96, Platform platform = Platform::Linux)
+      : log_(log), dpi_(dpi), platform_(platform) {}
+  Message classify(std::uint32_t message) override {
+    return platform_ == Platform::Linux ? messageFromLinux(message) : messageFromWin32(message);
+  }
   unsigned dpiNearestTo(Point) override { return dpi_; }
   NativeHandle createWindow(const std::string& title, Rect physical, HostWindow* owner) override {
     title_ = title;
@@ -31,7 +39,11 @@ class FakeWindows : public WindowSystem {
   void focus(NativeHandle) override { log_.add("focus"); }
   void show(NativeHandle) override { log_.add("show"); }
   void destroyWindow(NativeHandle) override { log_.add("destroy-window"); }
-  void moveTo(NativeHandle, Rect) override { log_.add("move"); }
+  void moveToSuggested(NativeHandle, std::intptr_t suggested) override {
+    const Rect& r = *reinterpret_cast<const Rect*>(suggested);
+    log_.add("move " + std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + " " +
+             std::to_string(r.size.width) + "x" + std::to_string(r.size.height));
+  }
   void applyTitleBarTheme(NativeHandle) override { log_.add("title-bar-theme"); }
   void postQuit(int code) override { quitCode_ = code; log_.add("quit"); }
   int runMessageLoop() override {
@@ -49,6 +61,7 @@ class FakeWindows : public WindowSystem {
  private:
   Log& log_;
   unsigned dpi_;
+  Platform platform_;
 };
 
 class FakeEngine : public Engine {
@@ -70,12 +83,19 @@ class FakeEngine : public Engine {
     log_.add("redraw");
     if (frame_) std::exchange(frame_, nullptr)();
   }
-  bool offer(Message, std::uintptr_t, std::intptr_t, std::intptr_t*) override { return false; }
+  bool offer(NativeHandle, std::uint32_t message, std::uintptr_t, std::intptr_t, std::intptr_t* result) override {
+    offered_.push_back(message);
+    if (consumes_ != message) return false;
+    *result = 99;
+    return true;
+  }
   void reloadSystemFonts() override { log_.add("fonts"); }
   void destroy() override { log_.add("engine-destroyed"); }
 
   EngineProject project_;
   Size size_;
+  std::vector<std::uint32_t> offered_;
+  std::uint32_t consumes_ = 0xFFFFFFFF;
 
  private:
   Log& log_;
@@ -99,7 +119,7 @@ TEST(HostCore, StartsHiddenRegistersPluginsInOrderAndShowsAfterFirstFrame) {
   FakeEngine engine(log);
   windows.onLoop = [](HostWindow& w) {
     std::intptr_t r = 0;
-    w.handleMessage(Message::Close, 0, 0, &r);
+    w.handleMessage(VELLORA_WM_CLOSE, 0, 0, &r);
   };
   std::ostringstream errors;
   const int code = runHost(windows, engine, makeProject("/opt/app", '/'), plugins({"a", "b", "c"}), errors);
@@ -130,6 +150,7 @@ TEST(HostCore, ViewThatCannotBeCreatedExitsWithOneAndTheMessage) {
 TEST(HostCore, WindowIsScaledByTheMonitorDpi) {
   struct Case { unsigned dpi; Rect expected; };
   for (const Case& c : {Case{96, {{10, 10}, {1280, 720}}}, Case{144, {{15, 15}, {1920, 1080}}},
+                        Case{0, {{10, 10}, {1280, 720}}}, Case{97, {{10, 10}, {1293, 727}}},
                         Case{120, {{12, 12}, {1600, 900}}}, Case{168, {{17, 17}, {2240, 1260}}}}) {
     Log log;
     FakeWindows windows(log, c.dpi);
@@ -141,19 +162,113 @@ TEST(HostCore, WindowIsScaledByTheMonitorDpi) {
   }
 }
 
-TEST(HostCore, MessagesResizeFocusAndReloadFonts) {
-  Log log;
-  FakeWindows windows(log);
-  FakeEngine engine(log);
-  std::ostringstream errors;
-  HostWindow window(windows, engine, makeProject("/x", '/'), {}, errors);
-  ASSERT_TRUE(window.create("t", {0, 0}, {100, 50}));
-  log.events.clear();
-  std::intptr_t r = 0;
-  window.handleMessage(Message::Size, 0, 0, &r);
-  window.handleMessage(Message::Activate, 0, 0, &r);
-  window.handleMessage(Message::FontChange, 0, 0, &r);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"resize 100", "focus", "fonts"}));
+// Each platform's message numbers lead to the same handling; what the engine consumes goes no further.
+TEST(HostCore, MessagesOfBothPlatformsAreHandledByOneRule) {
+  struct Case {
+    Platform platform;
+    std::uint32_t message;
+    bool engineConsumes;
+    bool handled;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {Platform::Linux, VELLORA_WM_SIZE, false, true, {"resize 100"}},
+      {Platform::Linux, VELLORA_WM_ACTIVATE, false, true, {"focus"}},
+      {Platform::Linux, VELLORA_WM_FONTCHANGE, false, false, {"fonts"}},
+      {Platform::Linux, VELLORA_WM_DPICHANGED, false, true, {"move 3,4 500x600"}},
+      {Platform::Linux, VELLORA_WM_CLOSE, false, true, {"engine-destroyed", "destroy-window", "quit"}},
+      {Platform::Linux, 77, false, false, {}},
+      {Platform::Linux, VELLORA_WM_SIZE, true, true, {}},
+      {Platform::Win32, win32msg::kSize, false, true, {"resize 100"}},
+      {Platform::Win32, win32msg::kActivate, false, true, {"focus"}},
+      {Platform::Win32, win32msg::kFontChange, false, false, {"fonts"}},
+      {Platform::Win32, win32msg::kDpiChanged, false, true, {"move 3,4 500x600"}},
+      {Platform::Win32, win32msg::kDestroy, false, true, {"engine-destroyed", "destroy-window", "quit"}},
+      {Platform::Win32, win32msg::kColorizationChanged, false, true, {"title-bar-theme"}},
+      // WM_CLOSE takes the default path, which destroys the window (and so comes back as WM_DESTROY).
+      {Platform::Win32, win32msg::kClose, false, false, {}},
+      {Platform::Win32, VELLORA_WM_CLOSE /* WM_SIZE's neighbour, not a close */, false, true, {"resize 100"}},
+      {Platform::Win32, win32msg::kFontChange, true, true, {}},
+      {Platform::Win32, win32msg::kDestroy, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = (c.platform == Platform::Linux ? "linux " : "win32 ") + std::to_string(c.message);
+    Log log;
+    FakeWindows windows(log, 96, c.platform);
+    FakeEngine engine(log);
+    std::ostringstream errors;
+    HostWindow window(windows, engine, makeProject("/x", '/'), {}, errors);
+    window.setQuitOnClose(true);
+    ASSERT_TRUE(window.create("t", {0, 0}, {100, 50})) << where;
+    log.events.clear();
+    if (c.engineConsumes) engine.consumes_ = c.message;
+    const Rect suggested{{3, 4}, {500, 600}};
+    std::intptr_t result = -1;
+    const bool handled = window.handleMessage(c.message, 1, reinterpret_cast<std::intptr_t>(&suggested), &result);
+    EXPECT_EQ(handled, c.handled) << where;
+    EXPECT_EQ(log.events, c.events) << where;
+    EXPECT_EQ(engine.offered_, std::vector<std::uint32_t>{c.message}) << where;
+    if (c.engineConsumes) EXPECT_EQ(result, 99) << where;
+    else if (handled) EXPECT_EQ(result, 0) << where;
+  }
+}
+
+TEST(HostCore, DestroyedWindowOffersNothingMoreToTheEngineAndQuitsOnlyWhenAsked) {
+  for (const bool quit : {false, true}) {
+    Log log;
+    FakeWindows windows(log);
+    FakeEngine engine(log);
+    std::ostringstream errors;
+    HostWindow window(windows, engine, makeProject("/x", '/'), {}, errors);
+    window.setQuitOnClose(quit);
+    ASSERT_TRUE(window.create("t", {0, 0}, {100, 50}));
+    std::intptr_t r = 0;
+    window.handleMessage(VELLORA_WM_CLOSE, 0, 0, &r);
+    EXPECT_EQ(window.handle(), 0u);
+    engine.offered_.clear();
+    log.events.clear();
+    window.handleMessage(VELLORA_WM_SIZE, 0, 0, &r);
+    EXPECT_TRUE(engine.offered_.empty());
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(windows.quitCode_, quit ? 0 : -1);
+  }
+}
+
+TEST(HostCore, TitleBarThemeFollowsTheLightThemeSetting) {
+  auto dword = [](std::uint32_t v) {
+    return SettingValue{kSettingDword, {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                        std::uint8_t(v >> 24)}};
+  };
+  struct Case { const char* what; std::optional<SettingValue> value; TitleBarTheme expected; };
+  const std::vector<Case> cases = {
+      {"missing", std::nullopt, TitleBarTheme::Untouched},
+      {"0", dword(0), TitleBarTheme::Dark},
+      {"1", dword(1), TitleBarTheme::Light},
+      {"256 (only a high byte set)", dword(256), TitleBarTheme::Light},
+      {"0xFFFFFFFF", dword(0xFFFFFFFF), TitleBarTheme::Light},
+      {"text \"0\"", SettingValue{1, {'0', 0, 0, 0}}, TitleBarTheme::Untouched},
+      {"binary zeros", SettingValue{3, {0, 0, 0, 0}}, TitleBarTheme::Untouched},
+      {"64-bit zero", SettingValue{11, {0, 0, 0, 0, 0, 0, 0, 0}}, TitleBarTheme::Untouched},
+      {"number of 3 bytes", SettingValue{kSettingDword, {0, 0, 0}}, TitleBarTheme::Untouched},
+      {"number of no bytes", SettingValue{kSettingDword, {}}, TitleBarTheme::Untouched},
+  };
+  for (const Case& c : cases) EXPECT_EQ(titleBarThemeFor(c.value), c.expected) << c.what;
+}
+
+TEST(HostCore, MissingAppLibraryOrAssetsIsNamed) {
+  const EngineProject project = makeProject("C:\\Program Files\\Vellora", '\\');
+  EXPECT_EQ(project.appLibraryPath, "C:\\Program Files\\Vellora\\data\\app.so");
+  EXPECT_EQ(project.assetsPath, "C:\\Program Files\\Vellora\\data\\assets");
+  struct Case { bool file; bool dir; std::optional<std::string> expected; };
+  for (const Case& c : {Case{true, true, std::nullopt},
+                        Case{false, true, "The app library is missing: C:\\Program Files\\Vellora\\data\\app.so"},
+                        Case{true, false, "The app's assets folder is missing: C:\\Program Files\\Vellora\\data\\assets"},
+                        Case{false, false, "The app library is missing: C:\\Program Files\\Vellora\\data\\app.so"}}) {
+    const auto line = missingProjectFile(
+        project, [&](const std::string& p) { return p == project.appLibraryPath && c.file; },
+        [&](const std::string& p) { return p == project.assetsPath && c.dir; });
+    EXPECT_EQ(line, c.expected);
+  }
 }
 
 TEST(HostCore, ArgumentsConvertOrBecomeEmpty) {

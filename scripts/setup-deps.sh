@@ -22,6 +22,8 @@ PACKAGES=(
   fonts-noto-core fonts-dejavu-core fontconfig
   # rendering the artwork sources (app/assets/src/render.sh)
   librsvg2-bin imagemagick optipng
+  # the Windows program: cross compiler (posix threads), the Windows runtime its tests run under, their driver
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "EngineState.h"
 #include "Automation.h"
+#if defined(_WIN32)
+#include "win32/MonitorDpi.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,10 +207,19 @@ bool VelloraViewControllerHandleTopLevelWindowMessage(VelloraViewControllerRef c
 }
 
 VelloraNativeWindow VelloraViewGetWindow(VelloraViewRef view) {
+#if defined(_WIN32)
+  // The Windows host embeds the view's own window handle.
+  return view && view->window ? static_cast<VelloraNativeWindow>(view->window->winId()) : 0;
+#else
   return view ? reinterpret_cast<VelloraNativeWindow>(static_cast<QWindow*>(view->window)) : 0;
+#endif
 }
 
 unsigned VelloraGetDpiForMonitor(VelloraNativeMonitor monitor) {
+#if defined(_WIN32)
+  // An HMONITOR from the Windows host.
+  return vellora_win32::monitorDpi(reinterpret_cast<HMONITOR>(monitor));
+#endif
   QScreen* screen = monitor ? reinterpret_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
   if (!screen) return 96;
   return static_cast<unsigned>(96.0 * screen->devicePixelRatio() + 0.5);

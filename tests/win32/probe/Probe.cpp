@@ -1,0 +1,189 @@
+// win_probe.exe: starts vellora_mobile.exe the way Windows would and looks at it from outside.
+//
+//   win_probe.exe [options] <program.exe> [argument ...]
+//     --set-dword <HKCU key> <name> <number>   set a 32-bit registry value before starting
+//     --set-text <HKCU key> <name> <text>      set a text registry value before starting
+//     --delete-value <HKCU key> <name>         remove a registry value before starting
+//     --lone-surrogate                         add an argument holding an unpaired surrogate (a, U+D83D, b)
+//     --then-set-dword <HKCU key> <name> <n>   once shown: set the value and send the colourisation change
+//     --font-change                            once shown: send the font change message
+//     --no-close                               do not close the window (the program ends by itself)
+//     --timeout <seconds>                      how long to wait for the window and for the exit (120)
+//
+// Writes "probe: ..." lines: the window's rectangle (GetWindowRect, physical pixels) once it is visible, and
+// the program's exit code. Exits with the program's exit code, or 124 when it had to give up.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kHostClass[] = L"VELLORA_HOST_WINDOW";
+
+void say(const std::string& line) {
+  std::fprintf(stderr, "probe: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+std::string narrow(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+bool setValue(const std::wstring& key, const std::wstring& name, DWORD type, const void* data, DWORD size) {
+  return RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), type, data, size) == ERROR_SUCCESS;
+}
+
+bool setDword(const std::wstring& key, const std::wstring& name, DWORD value) {
+  return setValue(key, name, REG_DWORD, &value, sizeof value);
+}
+
+// Quotes one argument by the rules CommandLineToArgvW reads back.
+std::wstring quote(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') { ++slashes; continue; }
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, L'\\');
+  return out + L"\"";
+}
+
+struct Search {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  wchar_t name[64] = {};
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process && GetClassNameW(window, name, 64) && std::wstring(name) == kHostClass) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Read rectangles in physical pixels, as a per-monitor aware program sees them.
+  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    auto set = reinterpret_cast<SetContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    if (!set || !set(reinterpret_cast<HANDLE>(-4))) SetProcessDPIAware();
+  }
+
+  std::vector<std::wstring> programArgs;
+  bool loneSurrogate = false, fontChange = false, close = true;
+  std::wstring thenKey, thenName;
+  DWORD thenValue = 0;
+  bool thenSet = false;
+  DWORD timeoutMs = 120000;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::wstring option = argv[i];
+    if (option == L"--set-dword" && i + 3 < argc) {
+      if (!setDword(argv[i + 1], argv[i + 2], wcstoul(argv[i + 3], nullptr, 10))) say("could not set a value");
+      i += 3;
+    } else if (option == L"--set-text" && i + 3 < argc) {
+      const std::wstring text = argv[i + 3];
+      setValue(argv[i + 1], argv[i + 2], REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+      i += 3;
+    } else if (option == L"--delete-value" && i + 2 < argc) {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, argv[i + 1], argv[i + 2]);
+      i += 2;
+    } else if (option == L"--then-set-dword" && i + 3 < argc) {
+      thenKey = argv[i + 1];
+      thenName = argv[i + 2];
+      thenValue = wcstoul(argv[i + 3], nullptr, 10);
+      thenSet = true;
+      i += 3;
+    } else if (option == L"--lone-surrogate") {
+      loneSurrogate = true;
+    } else if (option == L"--font-change") {
+      fontChange = true;
+    } else if (option == L"--no-close") {
+      close = false;
+    } else if (option == L"--timeout" && i + 1 < argc) {
+      timeoutMs = wcstoul(argv[++i], nullptr, 10) * 1000;
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) {
+    say("no program given");
+    return 2;
+  }
+  std::wstring commandLine = quote(argv[i]);
+  for (int k = i + 1; k < argc; ++k) commandLine += L" " + quote(argv[k]);
+  if (loneSurrogate) {
+    const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD83D), L'b', 0};
+    commandLine += L" ";
+    commandLine += lone;
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    say("could not start " + narrow(argv[i]) + " (error " + std::to_string(GetLastError()) + ")");
+    return 2;
+  }
+
+  const DWORD start = GetTickCount();
+  bool shown = false;
+  while (GetTickCount() - start < timeoutMs) {
+    if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
+    Search search{process.dwProcessId, nullptr};
+    EnumWindows(&findWindow, reinterpret_cast<LPARAM>(&search));
+    if (!search.found || !IsWindowVisible(search.found)) continue;
+    shown = true;
+    RECT frame{}, client{};
+    GetWindowRect(search.found, &frame);
+    GetClientRect(search.found, &client);
+    wchar_t title[128] = {};
+    GetWindowTextW(search.found, title, 128);
+    say("window \"" + narrow(title) + "\" visible at " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
+        " " + std::to_string(frame.right - frame.left) + "x" + std::to_string(frame.bottom - frame.top) + ", client " +
+        std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    if (fontChange) SendMessageW(search.found, WM_FONTCHANGE, 0, 0);
+    if (thenSet) {
+      setDword(thenKey, thenName, thenValue);
+      SendMessageW(search.found, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+    }
+    if (close) {
+      say("sending WM_CLOSE");
+      PostMessageW(search.found, WM_CLOSE, 0, 0);
+    }
+    break;
+  }
+  if (!shown && WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) say("no visible window in time");
+  const DWORD remaining = GetTickCount() - start < timeoutMs ? timeoutMs - (GetTickCount() - start) : 1000;
+  if (WaitForSingleObject(process.hProcess, remaining) != WAIT_OBJECT_0) {
+    say("the program did not end in time");
+    TerminateProcess(process.hProcess, 124);
+    return 124;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  say("exit code " + std::to_string(code));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}

@@ -15,16 +15,32 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr wchar_t kHostClass[] = L"VELLORA_HOST_WINDOW";
 
-void say(const std::string& line) {
-  std::fprintf(stderr, "probe: %s\n", line.c_str());
+std::mutex outputLock;
+
+void write(const std::string& text) {
+  std::lock_guard<std::mutex> lock(outputLock);
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void say(const std::string& line) { write("probe: " + line + "\n"); }
+
+// The program's standard output and error come to the probe through one pipe and go on to the probe's own
+// standard error, so one stream holds the lines of both in the order they were written.
+void relay(HANDLE pipe) {
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) write(std::string(buffer, read));
+  CloseHandle(pipe);
 }
 
 std::string narrow(const std::wstring& text) {
@@ -134,17 +150,26 @@ int wmain(int argc, wchar_t** argv) {
     commandLine += lone;
   }
 
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+    say("could not make a pipe");
+    return 2;
+  }
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     say("could not start " + narrow(argv[i]) + " (error " + std::to_string(GetLastError()) + ")");
     return 2;
   }
+  CloseHandle(writeEnd);
+  std::thread relaying(relay, readEnd);
 
   const DWORD start = GetTickCount();
   bool shown = false;
@@ -178,8 +203,11 @@ int wmain(int argc, wchar_t** argv) {
   if (WaitForSingleObject(process.hProcess, remaining) != WAIT_OBJECT_0) {
     say("the program did not end in time");
     TerminateProcess(process.hProcess, 124);
+    WaitForSingleObject(process.hProcess, 10000);
+    relaying.join();
     return 124;
   }
+  relaying.join();  // the pipe ends with the program
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   say("exit code " + std::to_string(code));

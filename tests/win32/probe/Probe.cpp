@@ -12,6 +12,8 @@
 //
 // Writes "probe: ..." lines: the window's rectangle (GetWindowRect, physical pixels) once it is visible, and
 // the program's exit code. Exits with the program's exit code, or 124 when it had to give up.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -36,10 +38,19 @@ void say(const std::string& line) { write("probe: " + line + "\n"); }
 
 // The program's standard output and error come to the probe through one pipe and go on to the probe's own
 // standard error, so one stream holds the lines of both in the order they were written.
+// Whole lines only, so the probe's own lines never land inside one of the program's.
 void relay(HANDLE pipe) {
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) write(std::string(buffer, read));
+  std::string pending;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    pending.append(buffer, read);
+    const std::size_t end = pending.rfind('\n');
+    if (end == std::string::npos) continue;
+    write(pending.substr(0, end + 1));
+    pending.erase(0, end + 1);
+  }
+  if (!pending.empty()) write(pending + "\n");
   CloseHandle(pipe);
 }
 
@@ -93,6 +104,8 @@ BOOL CALLBACK findWindow(HWND window, LPARAM data) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // The program's lines pass through as they are (their line ends included).
+  _setmode(_fileno(stderr), _O_BINARY);
   // Read rectangles in physical pixels, as a per-monitor aware program sees them.
   if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
     using SetContext = BOOL(WINAPI*)(HANDLE);
@@ -187,6 +200,8 @@ int wmain(int argc, wchar_t** argv) {
     say("window \"" + narrow(title) + "\" visible at " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
         " " + std::to_string(frame.right - frame.left) + "x" + std::to_string(frame.bottom - frame.top) + ", client " +
         std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    // Let the window paint what is pending before anything else reaches it (painting comes last otherwise).
+    RedrawWindow(search.found, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (fontChange) SendMessageW(search.found, WM_FONTCHANGE, 0, 0);
     if (thenSet) {
       setDword(thenKey, thenName, thenValue);

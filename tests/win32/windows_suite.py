@@ -32,13 +32,28 @@ REGISTRAR_BEFORE_RUN = "Cannot get plugin registrar on an engine that isn't runn
 RUN_TIMEOUT = 600  # seconds; a loaded machine is slow, but every wait ends as soon as its condition holds
 
 
+def remove_abandoned_prefixes():
+    """Prefixes of runs that were killed before they could clean up (their process is gone)."""
+    for name in os.listdir(tempfile.gettempdir()):
+        match = re.fullmatch(r"vellora-wine-(\d+)-\w+", name)
+        if not match:
+            continue
+        try:
+            os.kill(int(match.group(1)), 0)
+        except ProcessLookupError:
+            shutil.rmtree(os.path.join(tempfile.gettempdir(), name), ignore_errors=True)
+        except PermissionError:
+            pass
+
+
 class Runtime:
     """One wine prefix, X server and wine server for the whole suite."""
 
     def __init__(self, wine):
         self.wine = wine
         self.wineserver = os.path.join(os.path.dirname(wine), "wineserver")
-        self.root = tempfile.mkdtemp(prefix="vellora-wine-")
+        remove_abandoned_prefixes()
+        self.root = tempfile.mkdtemp(prefix=f"vellora-wine-{os.getpid()}-")
         self.env = dict(os.environ)
         self.env.update({
             "WINEPREFIX": os.path.join(self.root, "prefix"),
@@ -67,8 +82,10 @@ class Runtime:
         self.env["DISPLAY"] = ":" + number
         subprocess.run([self.wine, "wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT, check=True)
-        # Keep the wine server up between the cases (it would start again for each program otherwise).
-        self.server = subprocess.Popen([self.wineserver, "-p"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([self.wineserver, "-w"], env=self.env, timeout=RUN_TIMEOUT)  # wineboot's server leaves
+        # Keep the wine server up between the cases (it would start again for each program otherwise); it
+        # leaves by itself a minute after its last program, should this run be killed.
+        self.server = subprocess.Popen([self.wineserver, "-p60"], env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, start_new_session=True)
         print(f"windows runtime: prefix and display ready in {time.monotonic() - started:.1f} s", flush=True)
 

@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -268,6 +269,25 @@ class WindowsProgram(unittest.TestCase):
                 self.assertTrue(lines_matching(lines, "^" + re.escape(message) + r"Z:\\.*\\data\\" + missing + "$"),
                                 lines)
                 self.assertFalse(lines_matching(lines, r"^(test-engine|host): "), lines)
+
+
+class WindowsProgramResources(unittest.TestCase):
+    """What Explorer and the loader read from vellora_mobile.exe: version, names, manifest, icon."""
+
+    def test_version_names_manifest_and_icon_are_built_in(self):
+        with open(os.path.join(BIN, "vellora_mobile.exe"), "rb") as exe:
+            data = exe.read()
+        for text in ("1.7.6+52", "com.vellora", "vellora_mobile", "vellora_mobile.exe"):
+            self.assertIn(text.encode("utf-16-le") + b"\0\0", data, text)
+        fixed = data.find(struct.pack("<I", 0xFEEF04BD))  # the fixed part of the version resource
+        self.assertGreater(fixed, 0)
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, fixed + 8)
+        self.assertEqual((file_ms, file_ls), ((1 << 16) | 7, (6 << 16) | 52))
+        self.assertEqual((product_ms, product_ls), ((1 << 16) | 7, (6 << 16) | 52))
+        for text in (b'level="asInvoker"', b"PerMonitorV2", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+            self.assertIn(text, data)
+        # the 256-pixel image of icon 101 (PNG inside the icon group)
+        self.assertIn(b"\x89PNG", data)
 
 
 def theme_change_to(value):

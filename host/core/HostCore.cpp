@@ -83,10 +83,8 @@ Rect scaleForDpi(Point origin, Size size, unsigned dpi) {
               {static_cast<int>(size.width * factor), static_cast<int>(size.height * factor)}};
 }
 
-std::optional<std::string> missingProjectFile(const EngineProject& project,
-                                              const std::function<bool(const std::string&)>& isFile,
-                                              const std::function<bool(const std::string&)>& isDirectory) {
-  if (!isFile(project.appLibraryPath)) return "The app library is missing: " + project.appLibraryPath;
+std::optional<std::string> missingAssets(const EngineProject& project,
+                                         const std::function<bool(const std::string&)>& isDirectory) {
   if (!isDirectory(project.assetsPath)) return "The app's assets folder is missing: " + project.assetsPath;
   return std::nullopt;
 }

@@ -42,10 +42,10 @@ std::string argumentFromUtf8(std::string_view bytes);
 // monitor or a system that cannot tell) scales by 1.
 Rect scaleForDpi(Point origin, Size size, unsigned dpi);
 
-// The files the engine needs. Returns the line to print when one is missing, or nothing when all are there.
-std::optional<std::string> missingProjectFile(const EngineProject& project,
-                                              const std::function<bool(const std::string&)>& isFile,
-                                              const std::function<bool(const std::string&)>& isDirectory);
+// The assets folder the engine is started with. Returns the line to print when it is missing. (A missing app
+// library is the engine's to report: it cannot run, and the view cannot be created.)
+std::optional<std::string> missingAssets(const EngineProject& project,
+                                         const std::function<bool(const std::string&)>& isDirectory);
 
 // The title-bar theme follows the user's "apps use light theme" setting: a 32-bit number, 0 for dark.
 enum class TitleBarTheme { Untouched, Light, Dark };

@@ -17,9 +17,8 @@ int main(int argc, char** argv) {
 
   host::EngineProject project = host::makeProject(QCoreApplication::applicationDirPath().toStdString(), '/');
   project.arguments = std::move(arguments);
-  const auto missing = host::missingProjectFile(
-      project, [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isFile(); },
-      [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); });
+  const auto missing =
+      host::missingAssets(project, [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); });
   if (missing) {
     std::cerr << *missing << std::endl;
     return 1;

@@ -55,11 +55,6 @@ std::vector<std::string> commandLineArguments() {
   return arguments;
 }
 
-bool isFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(host::win32::widen(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool isDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(host::win32::widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -74,7 +69,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
 
   host::EngineProject project = host::makeProject(programFolder(), '\\');
   project.arguments = commandLineArguments();
-  if (const auto missing = host::missingProjectFile(project, &isFile, &isDirectory)) {
+  if (const auto missing = host::missingAssets(project, &isDirectory)) {
     std::cerr << *missing << std::endl;
     CoUninitialize();
     return 1;

@@ -257,8 +257,12 @@ class WindowsProgram(unittest.TestCase):
         self.assertTrue(lines_matching(lines, r'^probe: window "vellora_mobile" visible'), lines)
 
     def test_missing_app_library_or_assets_is_named_and_exits_with_one(self):
-        for missing, message in (("app.so", "The app library is missing: "),
-                                 ("assets", "The app's assets folder is missing: ")):
+        for missing, expected in (
+                # the engine cannot run the app, so the view cannot be created
+                ("app.so", [r"^Failed to load the app library Z:\\.*\\data\\app\.so$",
+                            r"^Failed to create view controller\.$"]),
+                # found before any window is made
+                ("assets", [r"^The app's assets folder is missing: Z:\\.*\\data\\assets$"])):
             with self.subTest(missing=missing):
                 copy = tempfile.mkdtemp(prefix="vellora-program-", dir=RUNTIME.root)
                 shutil.copytree(BIN, copy, dirs_exist_ok=True)
@@ -266,9 +270,10 @@ class WindowsProgram(unittest.TestCase):
                 shutil.rmtree(target) if os.path.isdir(target) else os.remove(target)
                 code, lines = run(dpi(96), (), (), copy)
                 self.assertRan(code, lines, 1)
-                self.assertTrue(lines_matching(lines, "^" + re.escape(message) + r"Z:\\.*\\data\\" + missing + "$"),
-                                lines)
-                self.assertFalse(lines_matching(lines, r"^(test-engine|host): "), lines)
+                for pattern in expected:
+                    self.assertTrue(lines_matching(lines, pattern), (pattern, lines))
+                self.assertFalse(lines_matching(lines, r"^probe: window .* visible"), lines)
+                self.assertFalse(lines_matching(lines, r"^test-engine: registrar "), lines)
 
 
 class WindowsProgramResources(unittest.TestCase):

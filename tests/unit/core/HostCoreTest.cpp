@@ -255,19 +255,16 @@ TEST(HostCore, TitleBarThemeFollowsTheLightThemeSetting) {
   for (const Case& c : cases) EXPECT_EQ(titleBarThemeFor(c.value), c.expected) << c.what;
 }
 
-TEST(HostCore, MissingAppLibraryOrAssetsIsNamed) {
+TEST(HostCore, MissingAssetsFolderIsNamed) {
   const EngineProject project = makeProject("C:\\Program Files\\Vellora", '\\');
   EXPECT_EQ(project.appLibraryPath, "C:\\Program Files\\Vellora\\data\\app.so");
   EXPECT_EQ(project.assetsPath, "C:\\Program Files\\Vellora\\data\\assets");
-  struct Case { bool file; bool dir; std::optional<std::string> expected; };
-  for (const Case& c : {Case{true, true, std::nullopt},
-                        Case{false, true, "The app library is missing: C:\\Program Files\\Vellora\\data\\app.so"},
-                        Case{true, false, "The app's assets folder is missing: C:\\Program Files\\Vellora\\data\\assets"},
-                        Case{false, false, "The app library is missing: C:\\Program Files\\Vellora\\data\\app.so"}}) {
-    const auto line = missingProjectFile(
-        project, [&](const std::string& p) { return p == project.appLibraryPath && c.file; },
-        [&](const std::string& p) { return p == project.assetsPath && c.dir; });
-    EXPECT_EQ(line, c.expected);
+  for (const bool present : {true, false}) {
+    std::vector<std::string> asked;
+    const auto line = missingAssets(project, [&](const std::string& p) { asked.push_back(p); return present; });
+    EXPECT_EQ(asked, std::vector<std::string>{project.assetsPath});
+    if (present) EXPECT_EQ(line, std::nullopt);
+    else EXPECT_EQ(line, "The app's assets folder is missing: C:\\Program Files\\Vellora\\data\\assets");
   }
 }
 

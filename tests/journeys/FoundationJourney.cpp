@@ -45,12 +45,12 @@ TEST_F(JourneyTest, SplashGivesWayToTheShellAndClosingExitsZero) {
 }
 
 TEST_F(JourneyTest, MissingAppLibraryExitsOneWithTheMessage) {
-  // A copy of the program's folder without data/app.so.
+  // A copy of the program's folder without data/app.so (its assets folder there, empty).
   QTemporaryDir dir;
   for (const QFileInfo& f : QDir(binDir()).entryInfoList(QDir::Files))
     ASSERT_TRUE(QFile::copy(f.filePath(), dir.filePath(f.fileName())));
   QFile::setPermissions(dir.filePath("vellora_mobile"), QFileDevice::ExeOwner | QFileDevice::ReadOwner);
-  QDir().mkpath(dir.filePath("data"));
+  QDir().mkpath(dir.filePath("data/assets"));
 
   Client::Options options;
   options.programDir = dir.path();

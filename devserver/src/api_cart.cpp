@@ -216,27 +216,6 @@ void registerCartApi(App &app)
         c.ok(nullptr, "Successfully enrolled in the course");
     });
 
-    app.get("/api/my-courses", [](Ctx &c) {
-        auto u = c.requireUser();
-        if (!u) return;
-        json list = json::array();
-        Stmt st(c.db(), "SELECT c.id, c.title, c.image, c.thumbnail, c.price, c.discount_price, e.price, us.name "
-                        "FROM enrolls e JOIN courses c ON c.id = e.course_id JOIN users us ON us.id = c.instructor_id "
-                        "WHERE e.user_id = ? AND c.type = 1 ORDER BY e.id DESC");
-        st.args(u->id);
-        while (st.step())
-            list.push_back({{"id", st.i64(0)},
-                            {"title", st.text(1)},
-                            {"image", c.originUrl(st.text(2))},
-                            {"thumbnail", c.originUrl(st.text(3))},
-                            {"price", amountJson(st.real(4))},
-                            {"discount_price", st.isNull(5) ? json(0) : amountJson(st.real(5))},
-                            {"purchase_price", amountJson(st.real(6))},
-                            {"assigned_instructor", st.text(7)},
-                            {"totalCompletePercentage", 0}});
-        c.ok(list, "My courses");
-    });
-
     app.post("/api/submit-review", [](Ctx &c) {
         auto u = c.requireUser();
         if (!u) return;

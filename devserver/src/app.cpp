@@ -261,6 +261,7 @@ void App::init()
     registerSessionApi(*this);
     registerCatalogueApi(*this);
     registerCartApi(*this);
+    registerLearningApi(*this);
     registerStatic();
 
     // Anything else: a JSON 404 (still recorded and open to faults).
@@ -507,6 +508,28 @@ void App::registerAdmin()
         requests_ = json::array();
         reply(res, {{"success", true}, {"message", "requests cleared"}});
     });
+    // A student's completion of a course: {"email", "course_id", "percent"}.
+    server_->Post("/__admin/completion", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        auto j = json::parse(req.body, nullptr, false);
+        if (!j.is_object() || !j.contains("email") || !j["email"].is_string() || !j.contains("course_id") ||
+            !j["course_id"].is_number_integer() || !j.contains("percent") || !j["percent"].is_number_integer()) {
+            reply(res, {{"success", false}, {"message", "email, course_id and percent are required"}}, 400);
+            return;
+        }
+        int changed = 0;
+        {
+            std::lock_guard lk(dbMutex_);
+            Stmt up(*db_, "UPDATE enrolls SET completion = ? WHERE course_id = ? AND user_id = "
+                          "(SELECT id FROM users WHERE email = ?)");
+            up.args(j["percent"].get<std::int64_t>(), j["course_id"].get<std::int64_t>(), j["email"].get<std::string>())
+                .run();
+            changed = db_->changes();
+        }
+        reply(res, {{"success", changed > 0}, {"message", changed > 0 ? "Completion set" : "No such enrolment"}},
+              changed > 0 ? 200 : 404);
+    });
+
     server_->Post("/__admin/reset", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;
         {

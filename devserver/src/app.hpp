@@ -127,6 +127,7 @@ void registerCoreApi(App &app);
 void registerSessionApi(App &app);
 void registerCatalogueApi(App &app);
 void registerCartApi(App &app);
+void registerLearningApi(App &app);
 
 // Schema and seed data.
 void createSchema(Db &db);

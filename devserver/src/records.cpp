@@ -217,14 +217,16 @@ json courseJson(Ctx &c, std::int64_t id)
         s.args(id);
         while (s.step()) {
             auto when = s.text(2);
-            comments.push_back({{"user_id", s.i64(0)},
-                                {"course_id", id},
-                                {"instructor_id", instructorId},
-                                {"status", 1},
-                                {"comment", s.text(1)},
-                                {"submittedDate", when.substr(0, 10)},
-                                {"commentDate", when.substr(0, 10)},
-                                {"user", userJson(c, s.i64(0))}});
+            json row = {{"user_id", s.isNull(0) ? json(nullptr) : json(s.i64(0))},
+                        {"course_id", id},
+                        {"instructor_id", instructorId},
+                        {"status", 1},
+                        {"comment", s.text(1)},
+                        {"submittedDate", when.substr(0, 10)},
+                        {"commentDate", when.substr(0, 10)}};
+            // A question whose author is gone comes without `user`.
+            if (!s.isNull(0)) row["user"] = userJson(c, s.i64(0));
+            comments.push_back(row);
         }
     }
     j["comments"] = comments;

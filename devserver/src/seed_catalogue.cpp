@@ -51,7 +51,11 @@ const InstructorSeed kInstructors[] = {
      "باحثة في الإحصاء وتعلّم الآلة، تحب تبسيط العلوم.", 4.6},
     {"عمر التلمساني", "omar.tlemcani@vellora.test", "مصور ومخرج أفلام وثائقية",
      "عمل مع قنوات تلفزيونية ومهرجانات أفلام قصيرة.", 4.4},
+    // Teaches one course and one quiz of the sciences; her name holds "Math" where their titles do not.
+    {"Mathilde Roy", "mathilde.roy@vellora.test", "Applied mathematics tutor",
+     "Teaches linear algebra and statistics to engineers.", 4.7},
 };
+constexpr int kMathildeId = 16;
 constexpr int kFirstInstructorId = 10;
 
 struct CourseSeed {
@@ -100,7 +104,7 @@ const CourseSeed kCourses[] = {
     {5, "Linear Algebra for Machine Learning", "Linear Algebra for Machine Learning", 3, 2, 4500, 0, false},
     {5, "الكيمياء العامة", "General Chemistry", 1, 1, 2100, 0, false},
     {5, "مبادئ الذكاء الاصطناعي", "Principles of Artificial Intelligence", 2, 1, 5000, 3900, false},
-    {5, "Calculus I", "Calculus I", 2, 2, 2700, 0, false},
+    {5, "Calculus I: Applied Mathematics", "Calculus I: Applied Mathematics", 2, 2, 2700, 0, false},
     {6, "أساسيات التصوير الفوتوغرافي", "Photography Basics", 1, 1, 1900, 0, true},
     {6, "التصوير بالهاتف المحمول", "Smartphone Photography", 1, 1, 0, 0, false},
     {6, "Lightroom Photo Editing", "Lightroom Photo Editing", 2, 2, 2300, 1800, false},
@@ -302,7 +306,7 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
             title += (en ? " - Cohort " : " - الدفعة ") + std::to_string(batch + 1);
             titleEn += " - Cohort " + std::to_string(batch + 1);
         }
-        const int instructor = kFirstInstructorId + t.category - 1;
+        const int instructor = n == 31 ? kMathildeId : kFirstInstructorId + t.category - 1;
         std::string cover = "uploads/courses/cover-" + std::to_string(n % kTemplateCount + 1) + ".png";
         std::string about = en ? "<p>In <b>" + titleEn +
                                      "</b> you learn step by step, with short videos, notes and a quiz in every "
@@ -367,6 +371,51 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
             }
         }
 
+        // Two of the student's courses carry every other kind of lesson too: another video host, office
+        // documents, an unknown host, an untimed lesson and a quiz timed per question.
+        if (id == 29 || id == 35) {
+            ++chapterId;
+            chapter.args(chapterId, id, en ? "More lesson kinds" : "أنواع أخرى من الدروس", 4).run();
+            chapter.reset();
+            int perQuestionQuiz = addQuiz(en ? "Per-question check" : "اختبار بوقت لكل سؤال", "Per-question check",
+                                          t.category, instructor, id, 0, 2, 0, "");
+            struct X {
+                const char *ar;
+                const char *en;
+                const char *host;
+                const char *url;
+                const char *duration;
+                bool quiz;
+            };
+            const X extra[] = {
+                {"محاضرة مسجلة", "Recorded lecture", "VdoCipher", "https://player.vdocipher.com/v2/?otp=demo", "", false},
+                {"ملخص مكتوب", "Written summary", "Word", "uploads/files/glossary.txt", "6", false},
+                {"جدول البيانات", "Data sheet", "Excel", "uploads/files/glossary.txt", "4", false},
+                {"شرائح العرض", "Slides", "PowerPoint", "uploads/files/glossary.txt", "7", false},
+                {"المصطلحات", "Glossary", "Text", "uploads/files/glossary.txt", "3", false},
+                {"فيديو من موقع آخر", "Video from another site", "Vimeo", "https://vimeo.com/76979871", "9", false},
+                {"اختبار بوقت لكل سؤال", "Per-question quiz", "Youtube", "", "10", true},
+            };
+            int position = 10;
+            for (const auto &x : extra) {
+                lesson.args(id, chapterId, en ? x.en : x.ar, en ? "Read and practise." : "اقرأ وطبّق.", x.host, x.url,
+                            x.duration, 0, x.quiz ? 1 : 0, x.quiz ? std::optional<int>(perQuestionQuiz) : std::nullopt,
+                            position++)
+                    .run();
+                lesson.reset();
+            }
+            comment.args(id, kReviewers[0].id, en ? "Are the slides available offline?" : "هل الشرائح متاحة دون اتصال؟",
+                         daysAgo(12))
+                .run();
+            comment.reset();
+            comment.args(id, kReviewers[2].id, "Thanks, the examples helped a lot.", daysAgo(10)).run();
+            comment.reset();
+            comment.args(id, std::optional<int>{}, en ? "A question from a former student." : "سؤال من طالب سابق.",
+                         daysAgo(8))
+                .run();
+            comment.reset();
+        }
+
         file.args(id, en ? "Course summary.pdf" : "ملخص الدورة.pdf", "uploads/files/course-summary.pdf", 0, created)
             .run();
         file.reset();
@@ -395,11 +444,18 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         }
     }
 
-    // The main student already owns three courses (one paid with a discount, one free, one paid).
-    for (auto [cid, price] : {std::pair{4, 3600.0}, std::pair{6, 0.0}, std::pair{10, 2800.0}}) {
+    // The main student owns eight courses (paid, discounted and free), each at its own completion; two hold
+    // "رياضيات" or "Math" in their titles and one is taught by an instructor named Mathilde.
+    Stmt completion(db, "UPDATE enrolls SET completion = ? WHERE course_id = ? AND user_id = 1");
+    const std::tuple<int, double, int> owned[] = {{4, 3600.0, 35}, {6, 0.0, 100}, {10, 2800.0, 60}, {15, 2200.0, 0},
+                                                  {22, 0.0, 10},   {29, 1500.0, 75}, {32, 4500.0, 20}, {35, 2700.0, 45}};
+    int day = 30;
+    for (auto [cid, price, percent] : owned) {
         if (cid > courseCount) continue;
-        enroll.args(cid, 1, "TRK9" + std::to_string(cid), price, daysAgo(15)).run();
+        enroll.args(cid, 1, "TRK9" + std::to_string(cid), price, daysAgo(day--)).run();
         enroll.reset();
+        completion.args(percent, cid).run();
+        completion.reset();
     }
 
     // Live classes and standalone quizzes are course records of their own kinds.
@@ -430,7 +486,7 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
     for (int i = 0; i < 6; ++i) {
         const int id = 20001 + i;
         std::string cover = "uploads/courses/cover-" + std::to_string((i * 5 + 3) % kTemplateCount + 1) + ".png";
-        int instructor = kFirstInstructorId + quizCats[i] - 1;
+        int instructor = i == 3 ? kMathildeId : kFirstInstructorId + quizCats[i] - 1;
         double price = i % 2 ? 500.0 : 0.0;
         course.args(id, quizTitles[i][0], quizTitles[i][1], "quiz-" + std::to_string(i + 1), quizCats[i], 1,
                     i == 2 ? 2 : 1, instructor, price, std::optional<double>{}, cover, cover,
@@ -439,6 +495,12 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
             .run();
         course.reset();
         addQuiz(quizTitles[i][0], quizTitles[i][1], quizCats[i], instructor, id, i % 2, 2 + i, price, cover);
+    }
+
+    // The main student's live classes and quizzes.
+    for (int cid : {10001, 10004, 20001, 20003, 20004}) {
+        enroll.args(cid, 1, "TRK8" + std::to_string(cid), 0.0, daysAgo(9)).run();
+        enroll.reset();
     }
 
     // Questions of every quiz: one multiple choice, one short and one long answer.

@@ -245,7 +245,7 @@ TEST_F(Catalogue, CartCouponAndCheckoutAmounts)
 TEST_F(Catalogue, FreeEnrolmentAddsTheCourseToMyCourses)
 {
     auto before = myCourseIds();
-    EXPECT_EQ(before, (std::set<std::int64_t>{4, 6, 10}));
+    EXPECT_EQ(before, (std::set<std::int64_t>{4, 6, 10, 15, 22, 29, 32, 35}));
     auto mine = get("/api/my-courses", token)["data"];
     for (auto &c : mine) {
         EXPECT_TRUE(c["price"].is_number());

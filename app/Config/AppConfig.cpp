@@ -1,12 +1,21 @@
 #include "AppConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <iostream>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 Deployment g_deployment;
@@ -26,14 +35,58 @@ void take(QString& target, const QString& value) {
 
 // A deployment file is a few lines; anything much larger is not one.
 constexpr qint64 kMaxDeploymentFile = 1024 * 1024;
+
+constexpr const char* kFileName = "vellora/deployment.json";
+
+#ifdef Q_OS_UNIX
+// Whether someone other than the owner can write to what stat describes, and the owner is us or root.
+QString writableByOthers(const char* what, const QString& path, bool isFolder) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  if (st.st_uid != 0 && st.st_uid != ::geteuid())
+    return QStringLiteral("%1 %2 belongs to another user").arg(QLatin1String(what), path);
+  // A shared folder with the sticky bit (like /tmp) lets no one else replace a file they do not own.
+  const bool sticky = isFolder && (st.st_mode & S_ISVTX);
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !sticky)
+    return QStringLiteral("%1 %2 is writable by other users").arg(QLatin1String(what), path);
+  return {};
+}
+#endif
 }  // namespace
+
+QStringList Deployment::candidateFiles(const QString& dataDir) {
+  QStringList files{QDir(dataDir).filePath("deployment.json")};
+  // The user's configuration folder comes first, then the system's ones from the most to the least important.
+  const QStringList config = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+  for (auto it = config.crbegin(); it != config.crend(); ++it) files << QDir(*it).filePath(kFileName);
+  files.removeDuplicates();
+  return files;
+}
+
+QString Deployment::untrustedBecause(const QString& path) {
+#ifdef Q_OS_UNIX
+  const QString reason = writableByOthers("the file", path, false);
+  if (!reason.isEmpty()) return reason;
+  return writableByOthers("its folder", QFileInfo(path).absolutePath(), true);
+#else
+  Q_UNUSED(path);
+  return {};
+#endif
+}
 
 void Deployment::readFile(const QString& path, Deployment& into, bool& found) {
   QFile file(path);
   found = file.exists();
   if (!found) return;
+  if (const QString why = untrustedBecause(path); !why.isEmpty()) {
+    into.problems << QStringLiteral("Refused the deployment file %1: %2. It names the server that receives the "
+                                    "student's password, so only its owner may be able to change it (chmod go-w).")
+                         .arg(path, why);
+    return;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
-    into.problems << QStringLiteral("The deployment file %1 cannot be read: %2").arg(path, file.errorString());
+    into.warnings << QStringLiteral("Could not read the deployment file %1 (%2); the next source is used.")
+                         .arg(path, file.errorString());
     return;
   }
   if (file.size() > kMaxDeploymentFile) {
@@ -65,8 +118,9 @@ void Deployment::readFile(const QString& path, Deployment& into, bool& found) {
       into.problems << QStringLiteral("\"%1\" in the deployment file %2 must be a text").arg(QLatin1String(key), path);
       continue;
     }
-    into.*member = value.toString();
+    take(into.*member, value.toString());
   }
+  into.files << path;
 }
 
 bool Deployment::isLoopbackHost(const QString& host) {
@@ -77,8 +131,8 @@ bool Deployment::isLoopbackHost(const QString& host) {
 
 QStringList Deployment::originProblems(const QString& origin) {
   if (origin.isEmpty())
-    return {QStringLiteral("No server origin is set (\"server_origin\" in data/deployment.json, "
-                           "VELLORA_SERVER_ORIGIN or --server-origin)")};
+    return {QStringLiteral("No server origin is set (\"server_origin\" in /etc/xdg/vellora/deployment.json or "
+                           "another deployment file, VELLORA_SERVER_ORIGIN or --server-origin)")};
   const QUrl url(origin, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty() || url.hasQuery() ||
@@ -94,9 +148,18 @@ QStringList Deployment::originProblems(const QString& origin) {
 
 Deployment Deployment::load(const QString& dataDir, const QStringList& arguments) {
   Deployment d;
-  const QString path = dataDir + "/deployment.json";
-  bool found = false;
-  readFile(path, d, found);
+  const QString userFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(kFileName);
+  const QString programFile = QDir(dataDir).filePath("deployment.json");
+  bool found = false;  // any deployment file
+  for (const QString& path : candidateFiles(dataDir)) {
+    bool exists = false;
+    readFile(path, d, exists);
+    found = found || exists;
+    // The user's file is optional; the package's and the system's are expected.
+    if (!exists && path != userFile)
+      d.warnings << QStringLiteral("No deployment file at %1; the next source is used.").arg(path);
+  }
+  for (const QString& line : d.warnings) std::cerr << line.toStdString() << std::endl;
   take(d.serverOrigin, qEnvironmentVariable("VELLORA_SERVER_ORIGIN"));
   take(d.apiKey, qEnvironmentVariable("VELLORA_API_KEY"));
   take(d.appDataDir, qEnvironmentVariable("VELLORA_APP_DATA_DIR"));
@@ -106,10 +169,12 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
   while (d.serverOrigin.endsWith('/')) d.serverOrigin.chop(1);
   // A missing file matters when nothing else supplied what it holds.
   if (!found && (d.serverOrigin.isEmpty() || d.apiKey.isEmpty()))
-    d.problems << QStringLiteral("The deployment file %1 is missing").arg(path);
+    d.problems << QStringLiteral("The deployment file %1 is missing, and no system or user deployment file was found")
+                      .arg(programFile);
   if (found || !d.serverOrigin.isEmpty()) d.problems << originProblems(d.serverOrigin);
   if (found && d.apiKey.isEmpty())
-    d.problems << QStringLiteral("No API key is set (\"api_key\" in data/deployment.json, VELLORA_API_KEY or --api-key)");
+    d.problems << QStringLiteral("No API key is set (\"api_key\" in /etc/xdg/vellora/deployment.json or another "
+                                 "deployment file, VELLORA_API_KEY or --api-key)");
   if (d.appDataDir.isEmpty())
     d.appDataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vellora";
   return d;

@@ -9,25 +9,38 @@
 
 #include <optional>
 
-// The deployment's settings: data/deployment.json next to the program, then the environment, then the
-// command line (highest). No secret is built into the program.
+// The deployment's settings, each source overriding the ones before it: data/deployment.json next to the
+// program (the package's defaults), vellora/deployment.json in the system's configuration folders (the
+// school's: /etc/xdg), the same in the user's ($XDG_CONFIG_HOME), then the environment, then the command line.
+// No secret is built into the program.
 struct Deployment {
   QString serverOrigin;  // scheme and host, e.g. "https://lms.example.com"
   QString apiKey;        // value of the ApiKey header
   QString appDataDir;    // where the local store lives (default: the platform's app data folder)
+  QStringList files;     // the deployment files that were read, lowest precedence first
   // What makes these settings unusable, one sentence each (empty when they are usable). The program
   // names them at start instead of showing a catalogue that can never load.
   QStringList problems;
+  // Sources passed over, one line each on standard error: a missing (the package's or a system) or an
+  // unreadable deployment file. The next source is used.
+  QStringList warnings;
 
   bool usable() const { return problems.isEmpty(); }
 
   static Deployment load(const QString& dataDir, const QStringList& arguments);
+  // The deployment files that are looked for, lowest precedence first: the program's data folder, then
+  // vellora/deployment.json in the system's configuration folders (the school's, /etc/xdg) and the user's.
+  static QStringList candidateFiles(const QString& dataDir);
   static const Deployment& current();
   static void setCurrent(Deployment deployment);
 
   // Reads one deployment file into `into` (keys it holds replace what is there). A missing file is not
-  // a problem here; a malformed file, a file that is not an object or a key of the wrong type is.
+  // a problem here, an unreadable one is a warning; a file others can change, a malformed file, a file that
+  // is not an object or a key of the wrong type is a problem.
   static void readFile(const QString& path, Deployment& into, bool& found);
+  // Why a deployment file must not be trusted (empty when it may be): it or its folder can be changed by
+  // users other than its owner (the current user or root), and it names the server that gets the password.
+  static QString untrustedBecause(const QString& path);
   // The problems of a server origin: it must be an http(s) address, and plain http is only for the
   // loopback address (anything else would carry the token and password in the clear).
   static QStringList originProblems(const QString& origin);

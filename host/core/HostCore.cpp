@@ -77,6 +77,39 @@ std::string argumentFromUtf8(std::string_view bytes) {
   return std::string(bytes);
 }
 
+const char* versionText() { return VELLORA_VERSION_TEXT; }
+
+std::optional<int> answerInformationOptions(const std::vector<std::string>& arguments, std::ostream& out) {
+  for (const std::string& a : arguments) {
+    if (a == "--") break;
+    if (a == "--version") {
+      out << "vellora " << versionText() << std::endl;
+      return 0;
+    }
+    if (a == "--help" || a == "-h") {
+      out << "Usage: vellora [OPTION]...\n"
+             "Vellora (فيلورا), the students' desktop client of an LMS server.\n"
+             "\n"
+             "  --server-origin URL   the LMS server's origin (scheme and host); its API is at URL/api\n"
+             "  --api-key KEY         the value of the ApiKey header the server expects\n"
+             "  --app-data-dir DIR    where the local store and the downloaded files are kept\n"
+             "  -h, --help            show this help and exit\n"
+             "  --version             show the version and exit\n"
+             "\n"
+             "The deployment settings are read in this order, each source overriding the ones before it:\n"
+             "  1. data/deployment.json in the program's folder (the package's defaults)\n"
+             "  2. vellora/deployment.json in each of $XDG_CONFIG_DIRS (default /etc/xdg: the school's settings)\n"
+             "  3. $XDG_CONFIG_HOME/vellora/deployment.json (default ~/.config: the user's settings)\n"
+             "  4. the environment: VELLORA_SERVER_ORIGIN, VELLORA_API_KEY, VELLORA_APP_DATA_DIR\n"
+             "  5. the options above\n"
+             "A deployment file that users other than its owner (or root) can change is refused.\n";
+      out.flush();
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
 Rect scaleForDpi(Point origin, Size size, unsigned dpi) {
   const double factor = (dpi == 0 ? 96 : dpi) / 96.0;
   return Rect{{static_cast<int>(origin.x * factor), static_cast<int>(origin.y * factor)},

@@ -38,6 +38,12 @@ EngineProject makeProject(const std::string& programDir, char separator);
 std::string argumentFromUtf16(std::u16string_view text);
 std::string argumentFromUtf8(std::string_view bytes);
 
+// The version as the program reports it ("1.7.6+52").
+const char* versionText();
+// "--version" and "--help" (or "-h") are answered on out, before any window or display is opened: returns
+// the exit code when the arguments asked for one of them, nothing otherwise.
+std::optional<int> answerInformationOptions(const std::vector<std::string>& arguments, std::ostream& out);
+
 // Logical origin and size scaled by the monitor's DPI (96 = 100 %), fractions truncated. A DPI of 0 (a
 // monitor or a system that cannot tell) scales by 1.
 Rect scaleForDpi(Point origin, Size size, unsigned dpi);

@@ -34,6 +34,21 @@ for row in "${pngs[@]}"; do
   echo "images/$name.png"
 done
 
+# The application icon: the window's own (images/app_icon.png) and the desktop theme's sizes
+# (icons/hicolor/<n>x<n>/apps/com.vellora.Vellora.png, plus the scalable source).
+rsvg-convert -w 256 -h 256 "$here/app_icon.svg" -o "$out/app_icon.png"
+optipng -quiet -o5 -strip all "$out/app_icon.png"
+echo "images/app_icon.png"
+icons="$here/../icons/hicolor"
+for n in 16 22 24 32 48 64 128 256 512; do
+  mkdir -p "$icons/${n}x${n}/apps"
+  rsvg-convert -w "$n" -h "$n" "$here/app_icon.svg" -o "$icons/${n}x${n}/apps/com.vellora.Vellora.png"
+  optipng -quiet -o5 -strip all "$icons/${n}x${n}/apps/com.vellora.Vellora.png"
+  echo "icons/hicolor/${n}x${n}/apps/com.vellora.Vellora.png"
+done
+mkdir -p "$icons/scalable/apps"
+cp "$here/app_icon.svg" "$icons/scalable/apps/com.vellora.Vellora.svg"
+
 # The default avatar is a JPEG (it has no transparent parts).
 tmp="$(mktemp --suffix=.png)"
 trap 'rm -f "$tmp"' EXIT

@@ -281,3 +281,29 @@ TEST(HostCore, ArgumentsConvertOrBecomeEmpty) {
   for (const char* bad : {"\xC3", "a\xFF", "\xED\xA0\xBD", "\xC0\xAF", "\xF4\x90\x80\x80"})
     EXPECT_EQ(argumentFromUtf8(bad), "") << bad;
 }
+
+TEST(InformationOptions, VersionAndHelpAreAnsweredOthersGoToTheApp) {
+  struct Case { std::vector<std::string> arguments; bool answered; const char* contains; };
+  const Case cases[] = {
+      {{"--version"}, true, "vellora 1.7.6+52\n"},
+      {{"--server-origin", "https://lms.example", "--version"}, true, "vellora 1.7.6+52\n"},
+      {{"--help"}, true, "--server-origin URL"},
+      {{"-h"}, true, "/etc/xdg"},
+      {{"--help"}, true, "VELLORA_API_KEY"},
+      {{}, false, ""},
+      {{"--server-origin", "https://lms.example"}, false, ""},
+      {{"--", "--version"}, false, ""},
+      {{"--versions"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    const auto code = answerInformationOptions(c.arguments, out);
+    EXPECT_EQ(code.has_value(), c.answered) << c.contains;
+    if (c.answered) {
+      EXPECT_EQ(*code, 0);
+      EXPECT_NE(out.str().find(c.contains), std::string::npos) << out.str();
+    } else {
+      EXPECT_TRUE(out.str().empty());
+    }
+  }
+}

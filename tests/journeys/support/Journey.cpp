@@ -24,8 +24,8 @@ QString artifactsDir() {
 
 // ---- Devserver ----
 
-Devserver::Devserver(QStringList extraArguments) {
-  process_.setProgram(binDir() + QStringLiteral("/lms-devserver"));
+Devserver::Devserver(QStringList extraArguments, const QString& program) {
+  process_.setProgram(program.isEmpty() ? binDir() + QStringLiteral("/lms-devserver") : program);
   process_.setArguments(QStringList{"--port", "0", "--data-dir", data_.path()} + extraArguments);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.setStandardErrorFile(data_.filePath("devserver.log"));
@@ -88,7 +88,7 @@ Client::Client(Options options) {
   if (!options.serverOrigin.isEmpty()) env.insert("VELLORA_SERVER_ORIGIN", options.serverOrigin);
   process_.setProcessEnvironment(env);
   const QString dir = options.programDir.isEmpty() ? binDir() : options.programDir;
-  process_.setProgram(dir + QStringLiteral("/vellora_mobile"));
+  process_.setProgram(options.program.isEmpty() ? dir + QStringLiteral("/vellora_mobile") : options.program);
   process_.setArguments(options.arguments);
   process_.start();
   QElapsedTimer timer;

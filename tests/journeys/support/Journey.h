@@ -19,7 +19,8 @@ namespace journey {
 // lms-devserver on a free loopback port with a fresh seeded database.
 class Devserver {
  public:
-  explicit Devserver(QStringList extraArguments = {});
+  // program: default the build's lms-devserver.
+  explicit Devserver(QStringList extraArguments = {}, const QString& program = {});
   ~Devserver();
   const QString& origin() const { return origin_; }
   bool running() const { return !origin_.isEmpty(); }
@@ -42,6 +43,7 @@ class Client {
     QStringList arguments;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString programDir;  // default: the build's bin folder
+    QString program;     // default: vellora_mobile in programDir
     QString homeDir;     // default: a fresh folder of its own; another client's homeDir() restarts "the same machine"
   };
   explicit Client(Options options);
@@ -63,6 +65,7 @@ class Client {
   int waitForExit(int timeoutMs = 10000);
   QByteArray standardError();
   const QString& homeDir() const { return homePath_; }
+  qint64 pid() const { return process_.processId(); }
 
  private:
   QTemporaryDir home_;

@@ -75,8 +75,9 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
     QTimer::singleShot(0, g_runtime, [] { g_runtime->showDeploymentProblems(); });
     return true;
   }
-  // Pictures are kept on disk beside the store, before the screens ask for any.
-  MyHttpoverrides::installForScreens(g_runtime->qml_, QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
+  // Pictures are kept in the user's cache folder, before the screens ask for any (no longer beside the store).
+  MyHttpoverrides::dropOldPictureCache(QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
+  MyHttpoverrides::installForScreens(g_runtime->qml_, MyHttpoverrides::pictureCacheFolder());
   qml_register_types_Vellora();
   // The start sequence runs on the event loop, once the host has registered the plug-ins.
   QTimer::singleShot(0, g_runtime, [] { g_runtime->runStart(); });

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Vellora
 
 // The root of the screen tree: themes, the interface direction, the navigation stack starting with the
@@ -21,6 +22,20 @@ Item {
 
     LayoutMirroring.enabled: site ? site.layoutRtl : false
     LayoutMirroring.childrenInherit: true
+
+    // The smallest window at which the screens still lay out without overlapping.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumWidth"
+        value: LayoutRules.minimumWindowWidth
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumHeight"
+        value: LayoutRules.minimumWindowHeight
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -63,8 +78,9 @@ Item {
     }
 
     ConnectivityNotice {}
-    SnackBarHost {}
     LoginAlertHost {}
+    // Messages: drawn in the window's top layer, above the drawers, dialogs and the loading overlay.
+    SnackBarHost {}
 
     // Covers the window while a screen prepares the next one.
     Rectangle {

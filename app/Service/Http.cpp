@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <QNetworkDiskCache>
+#include <QStandardPaths>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQmlEngine>
@@ -163,6 +164,15 @@ class CachingFactory : public QQmlNetworkAccessManagerFactory {
 void MyHttpoverrides::installForScreens(QQmlEngine* engine, const QString& folder) {
   if (!engine || engine->networkAccessManagerFactory()) return;
   engine->setNetworkAccessManagerFactory(new CachingFactory(folder));
+}
+
+QString MyHttpoverrides::pictureCacheFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("pictures"));
+}
+
+void MyHttpoverrides::dropOldPictureCache(const QString& oldFolder) {
+  QDir old(oldFolder);
+  if (old.exists() && QDir::cleanPath(old.absolutePath()) != QDir::cleanPath(pictureCacheFolder())) old.removeRecursively();
 }
 
 void MyHttpoverrides::install() {

@@ -38,6 +38,11 @@ class MyHttpoverrides {
   // The screens' own client (pictures): answers kept on disk under `folder`, and a picture already there is
   // not asked again while it is fresh, so a list that rebuilds its cards does not download them again.
   static void installForScreens(QQmlEngine* engine, const QString& folder);
+  // Where the screens' pictures are kept: the user's cache folder for this program (pictures can be fetched
+  // again; they do not belong with the student's data). `oldFolder`, where an earlier version kept them, is
+  // emptied once.
+  static QString pictureCacheFolder();
+  static void dropOldPictureCache(const QString& oldFolder);
 };
 
 // Which headers a request carries.

@@ -47,4 +47,14 @@ class AppStyles : public QObject {
   Q_INVOKABLE static QColor text(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
   Q_INVOKABLE static QColor unselectedControl(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.87) : QColor(Qt::black); }
   Q_INVOKABLE static QColor shadow(bool dark) { return dark ? QColor(Qt::transparent) : QColor::fromRgbF(0.5, 0.5, 0.5, 0.3); }
+  // The layer behind a modal drawer, sheet or dialog: it darkens the page in both themes.
+  Q_INVOKABLE static QColor dimmer(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.6) : QColor::fromRgbF(0, 0, 0, 0.5); }
+  // Hints, status lines and other secondary texts: readable (4.5 : 1) on the page and on cards.
+  Q_INVOKABLE static QColor secondaryText(bool dark) { return dark ? QColor(0xFFA9B2C9) : QColor(0xFF56617D); }
+  // The tint of a row or card under the pointer.
+  Q_INVOKABLE static QColor hover(bool dark) { return dark ? QColor::fromRgbF(1, 1, 1, 0.08) : QColor::fromRgbF(0, 0, 0, 0.05); }
+  // The outline of the control that has the keyboard focus.
+  Q_INVOKABLE static QColor focusRing(bool dark) { return dark ? QColor(0xFFE0E0E0) : QColor(0xFF0680AF); }
+  // The contrast ratio of two opaque colours (1 to 21), by the relative luminance of each.
+  Q_INVOKABLE static double contrast(const QColor& a, const QColor& b);
 };

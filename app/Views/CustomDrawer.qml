@@ -24,6 +24,14 @@ Drawer {
     Material.background: AppStyles.card(dark)
 
     background: Rectangle { color: drawer.dark ? "#212121" : "white" }
+    // Darkens the page behind it in both themes.
+    Overlay.modal: Rectangle { color: AppStyles.dimmer(drawer.dark) }
+
+    // A screen opened from the drawer: the drawer closes first, so the screen is not drawn beneath it.
+    function openScreen(url, props) {
+        drawer.close();
+        Navigation.push(url, props || {});
+    }
 
     // Escape closes the drawer (the window's Escape is the back step, which has nothing to close here).
     Shortcut {
@@ -43,6 +51,8 @@ Drawer {
         Accessible.name: text
         font.family: Assets.fontFamily
         font.pixelSize: 16
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusRing { inset: 2 }
         contentItem: RowLayout {
             spacing: 16
             LayoutMirroring.enabled: drawer.rtl
@@ -99,9 +109,9 @@ Drawer {
                 width: parent.width
                 height: 56
                 spacing: 4
-                ToolButton {
+                IconButton {
                     objectName: "drawerBack"
-                    Accessible.name: qsTr("Back")
+                    tip: qsTr("Back")
                     contentItem: Glyph { name: "back"; implicitWidth: 24; implicitHeight: 24; color: drawer.Material.foreground }
                     onClicked: drawer.close()
                 }
@@ -126,46 +136,12 @@ Drawer {
                 Item {
                     Layout.preferredWidth: 60
                     Layout.preferredHeight: 60
-                    Rectangle {
-                        id: avatarMask
+                    RoundPicture {
+                        id: avatar
                         anchors.fill: parent
-                        radius: 30
-                        color: "#e8ebf2"
-                        clip: true
-                        Image {
-                            id: avatar
-                            objectName: "drawerAvatar"
-                            anchors.fill: parent
-                            source: drawer.session ? drawer.session.avatarSource : ""
-                            sourceSize.width: 120
-                            sourceSize.height: 120
-                            fillMode: Image.PreserveAspectCrop
-                            asynchronous: true
-                            visible: false
-                        }
-                        // A circle without shader effects: the picture drawn through a round clip.
-                        Canvas {
-                            id: roundAvatar
-                            anchors.fill: parent
-                            readonly property string picture: avatar.status === Image.Ready ? avatar.source.toString() : ""
-                            onPictureChanged: {
-                                if (picture !== "") loadImage(picture);
-                                requestPaint();
-                            }
-                            onImageLoaded: requestPaint()
-                            onPaint: {
-                                const ctx = getContext("2d");
-                                ctx.reset();
-                                if (picture === "" || !isImageLoaded(picture)) return;
-                                ctx.save();
-                                ctx.beginPath();
-                                ctx.arc(width / 2, height / 2, width / 2, 0, Math.PI * 2);
-                                ctx.closePath();
-                                ctx.clip();
-                                ctx.drawImage(picture, 0, 0, width, height);
-                                ctx.restore();
-                            }
-                        }
+                        pictureName: "drawerAvatar"
+                        fill: "#e8ebf2"
+                        source: drawer.session ? drawer.session.avatarSource : ""
                     }
                     BusyIndicator {
                         objectName: "drawerAvatarSpinner"
@@ -229,14 +205,14 @@ Drawer {
                 visible: drawer.signedIn
                 text: qsTr("Edit Profile")
                 iconSource: Assets.url("images/icon_person.svg")
-                onClicked: Navigation.push(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Edit Profile") })
+                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Edit Profile") })
             }
             DrawerRow {
                 objectName: "drawerChangePassword"
                 visible: drawer.signedIn
                 text: qsTr("Change Password")
                 iconSource: Assets.url("images/icon_key.svg")
-                onClicked: Navigation.push(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Change Password") })
+                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Change Password") })
             }
             DrawerRow {
                 objectName: "drawerTheme"
@@ -248,10 +224,7 @@ Drawer {
                 objectName: "drawerSettings"
                 text: qsTr("Settings")
                 glyph: "gear"
-                onClicked: {
-                    drawer.close();
-                    Navigation.push(Qt.resolvedUrl("Account/SettingsPage.qml"));
-                }
+                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/SettingsPage.qml"))
             }
             DrawerRow {
                 objectName: "drawerSignOut"

@@ -167,8 +167,10 @@ Page {
         Accessible.name: "Tabs"
         implicitHeight: 64
 
+        // On a wide window the tabs stay together in the middle rather than a quarter of the width apart.
         Row {
-            anchors.fill: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: parent.height
             Repeater {
                 model: [
                     { name: "tabHome", key: "Home", icon: "home" },
@@ -177,11 +179,12 @@ Page {
                     { name: "tabAccount", key: "Account", icon: "account" }
                 ]
                 TabButton {
+                    id: tabButton
                     required property var modelData
                     required property int index
                     readonly property bool active: bar.currentIndex === index
                     objectName: modelData.name
-                    width: bar.width / 4
+                    width: Math.min(bar.width / 4, 180)
                     height: bar.height
                     checkable: false
                     checked: active
@@ -189,7 +192,8 @@ Page {
                     display: AbstractButton.TextUnderIcon
                     hoverEnabled: true
                     focusPolicy: Qt.StrongFocus
-                    font.pixelSize: 12
+                    font.pixelSize: 13
+                    font.weight: active ? Font.Bold : Font.Normal
                     font.family: Assets.fontFamily
                     font.capitalization: Font.MixedCase
                     icon.source: Assets.url("images/icon_" + modelData.icon + (active ? "_active" : "_inactive") + ".svg")
@@ -203,6 +207,31 @@ Page {
                     onClicked: shell.selectTab(index)
                     Keys.onReturnPressed: shell.selectTab(index)
                     Keys.onEnterPressed: shell.selectTab(index)
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    FocusRing { inset: 4 }
+                    // The selected tab: a bar in the theme's primary colour on its top edge and a soft pill
+                    // behind its icon.
+                    Rectangle {
+                        objectName: "tabIndicator"
+                        visible: tabButton.active
+                        anchors.top: parent.top
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width - 24, 64)
+                        height: 3
+                        radius: 1.5
+                        color: AppStyles.primary(shell.dark)
+                    }
+                    Rectangle {
+                        readonly property color tint: AppStyles.primary(shell.dark)
+                        visible: tabButton.active
+                        z: -1
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 8
+                        width: 56
+                        height: 30
+                        radius: 15
+                        color: Qt.rgba(tint.r, tint.g, tint.b, shell.dark ? 0.3 : 0.14)
+                    }
                 }
             }
         }

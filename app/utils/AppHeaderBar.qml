@@ -19,7 +19,7 @@ Item {
     readonly property var site: Registry.get("SiteController")
     property bool signedIn: session ? session.signedIn : false
     property string localeCode: site ? site.localeCode : ""
-    property real windowHeight: Window.height
+    readonly property bool dark: ThemeService.dark
     readonly property bool filterAtLeft: HeaderRules.filterAtLeft(localeCode)
     property alias searchText: field.text
 
@@ -41,27 +41,30 @@ Item {
     signal searchEdited(string text)
 
     implicitWidth: 400
-    implicitHeight: HeaderRules.headerHeight(windowHeight, showSearch)
+    implicitHeight: HeaderRules.headerHeight(showSearch)
 
+    // The rows sit in the page's content column: centred, no wider than a list.
     Column {
-        anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 6
+        id: rows
+        width: LayoutRules.columnWidth(bar.width, LayoutRules.listColumn)
+        x: (bar.width - width) / 2
+        height: parent.height
+        spacing: 0
 
         Item {
             width: parent.width
-            height: showSearch ? (bar.height - 6) / 2 : bar.height
+            height: 56
 
             Row {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                ToolButton {
+                IconButton {
                     objectName: "headerBack"
                     visible: bar.showBack
                     anchors.verticalCenter: parent.verticalCenter
-                    contentItem: VectorIcon { name: "back"; color: bar.Material.foreground }
+                    tip: qsTr("Back")
+                    contentItem: VectorIcon { name: "back"; color: AppStyles.icon(bar.dark) }
                     onClicked: bar.backRequested()
                 }
                 Image {
@@ -71,16 +74,17 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     source: Assets.url("images/logo.png")
                     fillMode: Image.PreserveAspectFit
-                    sourceSize.width: 160
-                    sourceSize.height: 60
+                    sourceSize.width: 240
+                    sourceSize.height: 90
                 }
             }
-            ToolButton {
+            IconButton {
                 objectName: "headerMenu"
                 visible: !bar.signedIn
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                contentItem: VectorIcon { name: "menu"; color: bar.Material.foreground }
+                tip: qsTr("Menu")
+                contentItem: VectorIcon { name: "menu"; color: AppStyles.icon(bar.dark) }
                 onClicked: bar.menuRequested()
             }
         }
@@ -90,15 +94,20 @@ Item {
             objectName: "headerSearch"
             visible: bar.showSearch
             width: parent.width
+            height: 48
             readOnly: bar.goToSearch
-            // Typed text starts where the layout starts, whatever its script.
-            horizontalAlignment: TextInput.AlignLeft
+            // The search text takes the direction of its own script.
             placeholderText: qsTr("What do you want to learn?")
+            placeholderTextColor: AppStyles.secondaryText(bar.dark)
             font.family: Assets.fontFamily
+            hoverEnabled: true
             // The filter icon takes the end the locale gives it; the search icon the other end.
             leftPadding: 44
             rightPadding: 44
             onTextEdited: bar.searchEdited(text)
+            Keys.onReturnPressed: if (bar.goToSearch) bar.searchScreenRequested()
+            Keys.onEnterPressed: if (bar.goToSearch) bar.searchScreenRequested()
+            FocusRing { visible: field.activeFocus && bar.goToSearch; inset: -2 }
 
             VectorIcon {
                 objectName: "headerSearchIcon"
@@ -107,7 +116,7 @@ Item {
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
                 x: bar.filterAtLeft || !bar.showFilter ? parent.width - width - 12 : 12
-                color: bar.Material.hintTextColor
+                color: AppStyles.icon(bar.dark)
                 LayoutMirroring.enabled: false
             }
 
@@ -116,32 +125,30 @@ Item {
                 anchors.fill: parent
                 enabled: bar.goToSearch
                 visible: enabled
+                cursorShape: Qt.PointingHandCursor
                 onClicked: bar.searchScreenRequested()
             }
 
-            // Drawn in the theme's text colour, so it shows on a dark header too.
-            VectorIcon {
+            // Drawn in the theme's icon colour, so it shows on a dark header too.
+            IconButton {
+                id: filterButton
                 objectName: "headerFilter"
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("Filter Courses")
-                name: "filter"
+                tip: qsTr("Filter Courses")
                 visible: bar.showFilter
-                width: 22
-                height: 22
+                width: 40
+                height: 40
+                padding: 9
                 anchors.verticalCenter: parent.verticalCenter
-                x: bar.filterAtLeft ? 12 : parent.width - width - 12
-                color: bar.Material.foreground
+                x: bar.filterAtLeft ? 4 : parent.width - width - 4
                 LayoutMirroring.enabled: false
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler {
-                    onTapped: {
-                        if (bar.goToSearch) {
-                            bar.searchScreenRequested();
-                        } else {
-                            field.focus = false;
-                            bar.forceActiveFocus();
-                            bar.filterRequested();
-                        }
+                contentItem: VectorIcon { name: "filter"; color: AppStyles.icon(bar.dark) }
+                onClicked: {
+                    if (bar.goToSearch) {
+                        bar.searchScreenRequested();
+                    } else {
+                        field.focus = false;
+                        bar.forceActiveFocus();
+                        bar.filterRequested();
                     }
                 }
             }

@@ -17,6 +17,8 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 320, 400)
     modal: true
+    // Darkens the page behind it in both themes.
+    Overlay.modal: Rectangle { color: AppStyles.dimmer(ThemeService.dark) }
     // Popups live in the window's overlay: they take the direction of the place that declares them.
     readonly property bool rtl: parent ? parent.LayoutMirroring.enabled : false
     // ... and its colours.

@@ -111,8 +111,22 @@ Item {
                 objectName: "expansionHeaderArea"
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
+                hoverEnabled: true
                 onClicked: card.toggle()
+                // A light tint under the pointer while collapsed.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    visible: parent.containsMouse && !card.expanded
+                    color: AppStyles.hover(ThemeService.dark)
+                }
             }
+            // The header on the keyboard's path: Space or Enter toggles it.
+            activeFocusOnTab: true
+            Keys.onSpacePressed: card.toggle()
+            Keys.onReturnPressed: card.toggle()
+            Keys.onEnterPressed: card.toggle()
+            FocusRing { inset: 0; radius: 8 }
         }
 
         Item {

@@ -1,8 +1,6 @@
 #include "HeaderRules.h"
 
-double HeaderRules::headerHeight(double windowHeight, bool showSearch) {
-  return windowHeight * (showSearch ? 0.2 : 0.1);
-}
+double HeaderRules::headerHeight(bool showSearch) { return showSearch ? 56 + 48 + 10 : 56; }
 
 bool HeaderRules::filterAtLeft(const QString& localeCode) { return localeCode == QLatin1String("ar"); }
 

@@ -11,8 +11,8 @@ class HeaderRules : public QObject {
   QML_SINGLETON
  public:
   using QObject::QObject;
-  // 20 % of the window with a search field, 10 % without.
-  Q_INVOKABLE static double headerHeight(double windowHeight, bool showSearch);
+  // The height its content needs: one 56 high row, and the search row under it (48 and a margin) when shown.
+  Q_INVOKABLE static double headerHeight(bool showSearch);
   // The filter icon sits at the left end of the search field only for the locale "ar" itself.
   Q_INVOKABLE static bool filterAtLeft(const QString& localeCode);
   // A collapsed title shows once its header has shrunk to its minimum; outside such a header, always.

@@ -3,14 +3,24 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vellora
 
-// Draws the snackbar that CustomSnackBar is showing, over the whole window (top or bottom edge).
+// Draws the snackbar that CustomSnackBar is showing: a toast of a readable width, centred at the top or the
+// bottom edge, in the window's top layer, above drawers, sheets, dialogs and the loading overlay. The host
+// stays where it is declared and lends the toast its colours and direction.
 Item {
     id: host
-    anchors.fill: parent
-    z: 1000
+    objectName: "snackBarHost"
 
     readonly property bool atTop: CustomSnackBar.position === CustomSnackBar.Top
-    readonly property int margin: 10
+    readonly property int margin: 16
+
+    Item {
+        id: layer
+        objectName: "snackBarLayer"
+        parent: host.Overlay.overlay
+        anchors.fill: parent
+        z: 1000000
+        LayoutMirroring.enabled: host.LayoutMirroring.enabled
+        LayoutMirroring.childrenInherit: true
 
     Rectangle {
         id: bar
@@ -20,10 +30,10 @@ Item {
 
         visible: opacity > 0
         opacity: showing ? 1 : 0
-        x: host.margin
-        width: host.width - 2 * host.margin
+        width: LayoutRules.toastWidth(layer.width)
+        x: (layer.width - width) / 2
         height: texts.implicitHeight + 28
-        y: host.atTop ? host.margin - slide : host.height - height - host.margin + slide
+        y: host.atTop ? host.margin - slide : layer.height - height - host.margin + slide
         radius: CustomSnackBar.radius
         color: CustomSnackBar.primaryColored ? host.Material.primary : CustomSnackBar.color
 
@@ -74,4 +84,5 @@ Item {
             }
         }
     }
+}
 }

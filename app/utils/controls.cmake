@@ -7,6 +7,7 @@ target_sources(app PRIVATE
   utils/CustomText.cpp utils/CustomText.h
   utils/CustomDate.cpp utils/CustomDate.h
   utils/HeaderRules.cpp utils/HeaderRules.h
+  utils/LayoutRules.cpp utils/LayoutRules.h
 )
 
 qt_target_qml_sources(app QML_FILES
@@ -22,4 +23,8 @@ qt_target_qml_sources(app QML_FILES
   utils/VectorIcon.qml
   utils/ScreenKeys.qml
   utils/LoadErrorState.qml
+  utils/FocusRing.qml
+  utils/IconButton.qml
+  utils/WheelScroll.qml
+  utils/RoundPicture.qml
 )

@@ -176,10 +176,27 @@ QByteArray Automation::handle(const QByteArray& line) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, pos.toPoint());
     return reply();
   }
+  if (op == "focus") {
+    // The control that has the keyboard focus: its own name or its nearest named container's, and whether
+    // a focus ring is drawn for it.
+    QQuickItem* item = window->activeFocusItem();
+    QQuickItem* named = item;
+    while (named && named->objectName().isEmpty()) named = named->parentItem();
+    out["name"] = named ? named->objectName() : QString();
+    bool ring = false;
+    for (QQuickItem* up = item; up && !ring; up = up->parentItem()) {
+      for (QQuickItem* child : up->childItems())
+        if (child->objectName() == QLatin1String("focusRing") && child->isVisible()) ring = true;
+      if (up == named) break;
+    }
+    out["ring"] = ring;
+    return reply();
+  }
   if (op == "type") {
-    QQuickItem* item = target();
+    // Without a name: into whatever has the keyboard focus, as a keyboard would.
+    QQuickItem* item = key.isEmpty() ? window->activeFocusItem() : target();
     if (!item || !shown(item)) return error("no shown control " + key);
-    item->forceActiveFocus(Qt::MouseFocusReason);
+    if (!key.isEmpty()) item->forceActiveFocus(Qt::MouseFocusReason);
     for (const QChar ch : cmd.value("text").toString()) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
       QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));

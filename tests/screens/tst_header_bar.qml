@@ -35,8 +35,8 @@ Item {
 
         function test_height_data() {
             return [
-                { tag: "search", showSearch: true, height: 160 },
-                { tag: "plain", showSearch: false, height: 80 },
+                { tag: "search", showSearch: true, height: 114 },
+                { tag: "plain", showSearch: false, height: 56 },
             ];
         }
         function test_height(data) {
@@ -107,7 +107,8 @@ Item {
             const field = findChild(bar, "headerSearch");
             const filter = findChild(bar, "headerFilter");
             verify(filter.visible);
-            compare(filter.name, "filter");
+            compare(filter.contentItem.name, "filter");
+            compare(filter.ToolTip.text, "Filter Courses");
             const x = filter.mapToItem(field, 0, 0).x;
             compare(x < field.width / 2, data.left);
             const search = findChild(bar, "headerSearchIcon");

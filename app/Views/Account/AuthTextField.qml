@@ -31,7 +31,7 @@ Item {
         width: parent.width
         echoMode: root.hidden ? TextInput.Password : TextInput.Normal
         placeholderText: root.hint
-        placeholderTextColor: "#8E99B7"
+        placeholderTextColor: AppStyles.secondaryText(root.dark)
         font.pixelSize: 14
         font.family: Assets.fontFamily
         color: root.dark ? "white" : "black"
@@ -42,36 +42,62 @@ Item {
         // The icon's side takes the wider padding (mirrored right to left).
         leftPadding: LayoutMirroring.enabled ? 44 : 14
         rightPadding: LayoutMirroring.enabled ? 14 : 44
+        hoverEnabled: true
         Accessible.name: root.hint
         background: Rectangle {
             implicitHeight: 48
             radius: 5
             color: root.dark ? "#303030" : "#fafafa"
-            border.width: 1
-            border.color: Qt.rgba(0x8E / 255, 0x99 / 255, 0xB7 / 255, 0.4)
+            // Thicker and in the focus colour while the field has the keyboard; darker under the pointer.
+            border.width: field.activeFocus ? 2 : 1
+            border.color: field.activeFocus ? AppStyles.focusRing(root.dark)
+                        : field.hovered ? Qt.rgba(0x8E / 255, 0x99 / 255, 0xB7 / 255, 0.9)
+                        : Qt.rgba(0x8E / 255, 0x99 / 255, 0xB7 / 255, 0.4)
         }
         onTextEdited: root.edited(text)
         onAccepted: root.submitted()
 
-        Glyph {
-            id: icon
-            objectName: root.objectName + "Icon"
-            width: 16
-            height: 16
+        // The icon; with iconTappable a button of its own (reachable by Tab, pressed with Space or Enter).
+        Item {
+            id: iconButton
+            objectName: root.objectName + "Eye"
+            width: 32
+            height: 32
             anchors.verticalCenter: parent.verticalCenter
             anchors.right: parent.right
-            anchors.rightMargin: 14
-            name: root.iconTappable ? (root.hidden ? "lock" : "unlock") : root.iconName
-            color: Qt.rgba(0x8E / 255, 0x99 / 255, 0xB7 / 255, 0.5)
+            anchors.rightMargin: 6
+            activeFocusOnTab: root.iconTappable
             Accessible.role: root.iconTappable ? Accessible.Button : Accessible.Graphic
-            Accessible.name: root.hidden ? "Show" : "Hide"
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -8
-                enabled: root.iconTappable
-                cursorShape: enabled ? Qt.PointingHandCursor : Qt.IBeamCursor
-                onClicked: root.iconTapped()
+            Accessible.name: tip.text
+            Keys.onSpacePressed: if (root.iconTappable) root.iconTapped()
+            Keys.onReturnPressed: if (root.iconTappable) root.iconTapped()
+            Keys.onEnterPressed: if (root.iconTappable) root.iconTapped()
+            ToolTip {
+                id: tip
+                text: root.hidden ? qsTr("Show password") : qsTr("Hide password")
+                visible: root.iconTappable && (iconHover.hovered || iconButton.activeFocus)
+                delay: 600
             }
+            Glyph {
+                id: icon
+                objectName: root.objectName + "Icon"
+                width: 16
+                height: 16
+                anchors.centerIn: parent
+                name: root.iconTappable ? (root.hidden ? "lock" : "unlock") : root.iconName
+                color: root.iconTappable && iconHover.hovered ? AppStyles.secondaryText(root.dark)
+                                                               : Qt.rgba(0x8E / 255, 0x99 / 255, 0xB7 / 255, 0.7)
+            }
+            HoverHandler {
+                id: iconHover
+                enabled: root.iconTappable
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                enabled: root.iconTappable
+                onTapped: root.iconTapped()
+            }
+            FocusRing { inset: 0; radius: 16 }
         }
     }
 

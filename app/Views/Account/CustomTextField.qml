@@ -12,6 +12,8 @@ TextField {
     readonly property bool dark: ThemeService.dark
 
     placeholderText: hint
+    placeholderTextColor: AppStyles.secondaryText(field.dark)
+    hoverEnabled: true
     font.pixelSize: 16
     font.weight: Font.Medium
     font.family: Assets.fontFamily

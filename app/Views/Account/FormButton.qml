@@ -26,7 +26,7 @@ Button {
             const base = AppStyles.primary(button.dark);
             return button.down ? Qt.darker(base, 1.2) : button.hovered || button.visualFocus ? Qt.lighter(base, 1.1) : base;
         }
-        border.width: button.visualFocus ? 2 : 0
-        border.color: button.dark ? "white" : "#0A3D55"
     }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusRing {}
 }

@@ -23,4 +23,5 @@ AbstractButton {
         wrapMode: Text.Wrap
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusRing {}
 }

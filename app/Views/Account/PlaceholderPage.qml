@@ -16,9 +16,9 @@ Page {
         Row {
             anchors.fill: parent
             spacing: 4
-            ToolButton {
+            IconButton {
                 objectName: "placeholderBack"
-                Accessible.name: qsTr("Back")
+                tip: qsTr("Back")
                 contentItem: Glyph { name: "back"; width: 24; height: 24; color: page.Material.foreground }
                 onClicked: Navigation.back()
             }
@@ -34,11 +34,11 @@ Page {
     }
     Label {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
+        width: LayoutRules.columnWidth(parent.width, LayoutRules.formColumn)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: page.heading
-        color: "#8E99B7"
+        color: AppStyles.secondaryText(ThemeService.dark)
         font.pixelSize: 16
         font.family: Assets.fontFamily
     }

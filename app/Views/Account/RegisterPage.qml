@@ -24,7 +24,7 @@ Flickable {
     Column {
         id: form
         objectName: "registerForm"
-        width: Math.min(flick.width - 48, 480)
+        width: LayoutRules.columnWidth(flick.width, LayoutRules.formColumn)
         x: (flick.width - width) / 2
         y: 24
         spacing: 16

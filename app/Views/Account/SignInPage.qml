@@ -50,7 +50,7 @@ Page {
         Column {
             id: form
             objectName: "signInForm"
-            width: Math.min(flick.width - 48, 480)
+            width: LayoutRules.columnWidth(flick.width, LayoutRules.formColumn)
             x: (flick.width - width) / 2
             y: 24
             spacing: 16
@@ -101,7 +101,7 @@ Page {
                 text: page.session ? page.session.statusText : ""
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "#8E99B7"
+                color: AppStyles.secondaryText(page.dark)
                 font.pixelSize: 14
                 font.family: Assets.fontFamily
             }

@@ -12,6 +12,10 @@ Page {
     readonly property bool dark: ThemeService.dark
     readonly property bool loading: cart ? cart.cartLoading : false
     readonly property bool hasEntries: cart ? cart.count > 0 : false
+    // The content column; on a wide window the order summary stands beside the entries.
+    readonly property real column: LayoutRules.columnWidth(width, LayoutRules.listColumn)
+    readonly property bool wide: LayoutRules.wide(column)
+    readonly property real gap: LayoutRules.gridSpacing
     background: null
 
     ScreenKeys {
@@ -31,11 +35,19 @@ Page {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        Column {
+        Item {
             id: content
-            width: flick.width - 32
-            x: 16
+            width: page.column
+            x: (flick.width - width) / 2
             y: 8
+            readonly property real summaryHeight: summaryCard.visible ? summaryCard.height : 0
+            height: page.wide ? Math.max(entries.height, summaryHeight) : entries.height + page.gap + summaryHeight
+
+        Column {
+            id: entries
+            objectName: "cartEntries"
+            anchors.left: parent.left
+            width: page.wide ? parent.width - LayoutRules.sidePane - page.gap : parent.width
             spacing: 12
 
             Text {
@@ -73,7 +85,7 @@ Page {
                 model: page.loading || !page.cart ? [] : page.cart.cartItems
                 Rectangle {
                     objectName: "cartEntry" + index
-                    width: content.width
+                    width: entries.width
                     height: 105
                     radius: 10
                     color: AppStyles.card(page.dark)
@@ -117,7 +129,6 @@ Page {
                         Text {
                             objectName: "cartEntryTitle"
                             readonly property var style: CustomText.courseTitle(page.dark)
-                            horizontalAlignment: Text.AlignLeft
                             width: parent.width
                             text: modelData.title
                             textFormat: Text.PlainText
@@ -130,7 +141,6 @@ Page {
                         Text {
                             readonly property var style: CustomText.courseTPublisher(page.dark)
                             width: parent.width
-                            horizontalAlignment: Text.AlignLeft
                             text: modelData.instructor
                             textFormat: Text.PlainText
                             font: style.font
@@ -146,9 +156,10 @@ Page {
                             color: style.color
                         }
                     }
-                    ToolButton {
+                    IconButton {
                         id: menuButton
                         objectName: "cartEntryMenu" + index
+                        tip: qsTr("Remove")
                         Accessible.name: modelData.title
                         anchors.right: parent.right
                         anchors.top: parent.top
@@ -167,11 +178,16 @@ Page {
                 }
             }
 
-            // The order summary.
+        }
+
+            // The order summary: beside the entries on a wide window, under them otherwise.
             Rectangle {
+                id: summaryCard
                 objectName: "orderSummary"
                 visible: !page.loading && page.hasEntries
-                width: content.width
+                anchors.right: parent.right
+                y: page.wide ? 0 : entries.height + page.gap
+                width: page.wide ? LayoutRules.sidePane : parent.width
                 height: summary.height + 24
                 radius: 10
                 color: AppStyles.card(page.dark)
@@ -197,7 +213,6 @@ Page {
                             Text {
                                 anchors.left: parent.left
                                 readonly property var style: CustomText.cartTitle(page.dark)
-                                horizontalAlignment: Text.AlignLeft
                                 width: parent.width - priceLabel.width - 8
                                 text: modelData.title
                                 textFormat: Text.PlainText
@@ -230,9 +245,9 @@ Page {
                             font: style.font
                             color: style.color
                         }
-                        ToolButton {
+                        IconButton {
                             objectName: "removeCoupon"
-                            Accessible.name: qsTr("Remove")
+                            tip: qsTr("Remove")
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 32
@@ -286,6 +301,7 @@ Page {
                             Accessible.name: placeholderText
                             width: parent.width - applyButton.width - 8
                             placeholderText: qsTr("Enter coupon code")
+                            placeholderTextColor: AppStyles.secondaryText(page.dark)
                         }
                         Button {
                             id: applyButton
@@ -293,6 +309,9 @@ Page {
                             background: Rectangle { radius: 8; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
                             text: qsTr("Apply")
                             enabled: page.cart ? page.cart.couponEnabled(couponField.text) && !page.cart.couponRunning : false
+                            hoverEnabled: true
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            FocusRing {}
                             Material.background: AppStyles.primary(page.dark)
                             Material.foreground: "white"
                             onClicked: page.cart.startApplyCoupon(couponField.text)
@@ -301,6 +320,11 @@ Page {
                 }
             }
         }
+    }
+
+    WheelScroll {
+        anchors.fill: flick
+        view: flick
     }
 
     // The bottom bar: checkout, or back to the catalogue.
@@ -314,13 +338,22 @@ Page {
         color: AppStyles.card(page.dark)
         border.color: Qt.rgba(0, 0, 0, 0.08)
         readonly property bool checkout: page.hasEntries && !page.loading
+        // The buttons keep to the content column; on a wide window under the order summary.
+        Item {
+            id: buttonLane
+            width: page.wide ? LayoutRules.sidePane + 20 : page.column + 20
+            height: parent.height
+            x: page.wide ? (LayoutMirroring.enabled ? (parent.width - page.column) / 2 - 10
+                                                     : (parent.width + page.column) / 2 - width + 10)
+                         : (parent.width - width) / 2
+        }
 
         Button {
             id: checkoutButton
             objectName: "proceedToCheckout"
             background: Rectangle { radius: 12; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
             Accessible.name: qsTr("Proceed to Checkout")
-            anchors.fill: parent
+            anchors.fill: buttonLane
             anchors.margins: 10
             opacity: bottomBar.checkout ? 1 : 0
             visible: opacity > 0
@@ -340,12 +373,15 @@ Page {
                 }
             }
             onClicked: page.cart.proceedToCheckout()
+            hoverEnabled: true
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            FocusRing {}
         }
         Button {
             objectName: "browseCourses"
             background: Rectangle { radius: 12; color: AppStyles.primary(page.dark); opacity: parent.enabled ? 1 : 0.5 }
             Accessible.name: qsTr("Browse Courses")
-            anchors.fill: parent
+            anchors.fill: buttonLane
             anchors.margins: 10
             opacity: bottomBar.checkout ? 0 : 1
             visible: opacity > 0
@@ -365,6 +401,9 @@ Page {
                 }
             }
             onClicked: page.cart.browseCourses()
+            hoverEnabled: true
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            FocusRing {}
         }
     }
 }

@@ -12,6 +12,10 @@ Page {
     background: null
     // Opened by Ctrl+F: the cursor starts in the search field.
     property bool focusSearch: false
+    // The content column and the card grid in it.
+    readonly property real column: LayoutRules.columnWidth(width, LayoutRules.listColumn)
+    readonly property real gap: LayoutRules.gridSpacing
+    readonly property real cardWidth: LayoutRules.cardWidth(column)
 
     CourseSearch {
         id: search
@@ -49,10 +53,10 @@ Page {
 
     Item {
         id: headingRow
-        anchors.left: parent.left
-        anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.topMargin: 12
+        width: page.column
+        x: (page.width - width) / 2
         height: 32
         Text {
             objectName: "listHeading"
@@ -65,23 +69,27 @@ Page {
             color: style.color
         }
         Text {
+            id: reset
             objectName: "resetLink"
             visible: page.home ? page.home.filterOn : false
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Reset")
-            color: "#303B58"
+            color: page.dark ? "#C5CCE0" : "#303B58"
             font.pixelSize: 14
             font.weight: Font.DemiBold
             font.letterSpacing: 1
+            font.underline: resetHover.hovered || activeFocus
             font.family: Assets.fontFamily
+            activeFocusOnTab: true
             Accessible.role: Accessible.Link
             Accessible.name: text
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: page.home.resetCourseList()
-            }
+            Keys.onReturnPressed: page.home.resetCourseList()
+            Keys.onEnterPressed: page.home.resetCourseList()
+            Keys.onSpacePressed: page.home.resetCourseList()
+            HoverHandler { id: resetHover; cursorShape: Qt.PointingHandCursor }
+            TapHandler { onTapped: page.home.resetCourseList() }
+            FocusRing {}
         }
     }
 
@@ -99,23 +107,25 @@ Page {
         anchors.top: headingRow.bottom
         anchors.topMargin: 8
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 24, Math.max(2, Math.floor((parent.width - 24) / 194)) * 194)
+        // Exactly as many cells as columns, centred in the page.
+        width: LayoutRules.gridColumns(page.column) * cellWidth + 1
+        x: (page.width - width) / 2
         clip: true
         reuseItems: true
-        cellWidth: width / Math.max(2, Math.floor(width / 194))
-        cellHeight: 230
+        cellWidth: page.cardWidth + page.gap
+        cellHeight: LayoutRules.cardHeight(page.cardWidth) + page.gap
         model: search.shown
         onDragEnded: if (contentY < originY - 80) page.home.resetCourseList()
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: gridScroll
         delegate: Item {
             width: grid.cellWidth
             height: grid.cellHeight
             SingleItemCard {
                 objectName: "courseCard" + index
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(174, parent.width - 10)
-                height: 220
+                x: page.gap / 2
+                width: page.cardWidth
+                height: grid.cellHeight - page.gap
+                onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(index, GridView.Contain)
                 image: model.image
                 title: model.title
                 instructor: model.instructor
@@ -125,6 +135,18 @@ Page {
                 onTapped: page.home.startOpenCourse(model.courseId)
             }
         }
+    }
+
+    ScrollBar {
+        id: gridScroll
+        anchors.top: grid.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+    }
+    WheelScroll {
+        anchors.fill: parent
+        anchors.topMargin: headingRow.height + 20
+        view: grid
     }
 
     LoadErrorState {

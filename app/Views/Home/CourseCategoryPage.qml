@@ -10,6 +10,10 @@ Page {
     property int categoryId: 0
     property string categoryName
     readonly property var home: Registry.get("HomeController")
+    // The content column and the card grid in it.
+    readonly property real column: LayoutRules.columnWidth(width, LayoutRules.listColumn)
+    readonly property real gap: LayoutRules.gridSpacing
+    readonly property real cardWidth: LayoutRules.cardWidth(column)
     background: null
 
     CourseByCategoryIdNewController {
@@ -48,22 +52,27 @@ Page {
         id: grid
         objectName: "categoryGrid"
         visible: !category.categoryBusy && count > 0
-        anchors.fill: parent
-        anchors.margins: 12
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 12
+        // Exactly as many cells as columns, centred in the page.
+        width: LayoutRules.gridColumns(page.column) * cellWidth + 1
+        x: (page.width - width) / 2
         clip: true
         reuseItems: true
-        cellWidth: width / Math.max(2, Math.floor(width / 194))
-        cellHeight: 220
+        cellWidth: page.cardWidth + page.gap
+        cellHeight: LayoutRules.cardHeight(page.cardWidth) + page.gap - 16
         model: category.categoryCourses
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: gridScroll
         delegate: Item {
             width: grid.cellWidth
             height: grid.cellHeight
             SingleItemCard {
                 objectName: "categoryCard" + index
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(174, parent.width - 10)
-                height: 210
+                x: page.gap / 2
+                width: page.cardWidth
+                height: grid.cellHeight - page.gap
+                onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(index, GridView.Contain)
                 image: model.image
                 title: model.title
                 instructor: ""
@@ -73,6 +82,17 @@ Page {
                 onTapped: page.home.startOpenCourse(model.courseId)
             }
         }
+    }
+
+    ScrollBar {
+        id: gridScroll
+        anchors.top: grid.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+    }
+    WheelScroll {
+        anchors.fill: parent
+        view: grid
     }
 
     LoadErrorState {

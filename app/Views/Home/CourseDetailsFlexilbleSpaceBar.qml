@@ -29,31 +29,44 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.7)
     }
+    // The texts keep to the page's content column.
     Column {
-        anchors.fill: parent
-        anchors.margins: 16
+        y: 16
+        height: parent.height - 32
+        width: LayoutRules.columnWidth(bar.width, LayoutRules.listColumn)
+        x: (bar.width - width) / 2
         spacing: 10
-        Row {
+        Item {
+            id: back
             objectName: "detailsBack"
-            anchors.left: parent.left
-            spacing: 4
+            width: backRow.implicitWidth
+            height: backRow.implicitHeight
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Back")
-            VectorIcon { name: "back"; color: "white"; width: 22; height: 22; anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                text: qsTr("Back")
-                color: "white"
-                font.pixelSize: 15
-                font.family: Assets.fontFamily
-                anchors.verticalCenter: parent.verticalCenter
-            }
+            Keys.onReturnPressed: Navigation.back()
+            Keys.onEnterPressed: Navigation.back()
+            Keys.onSpacePressed: Navigation.back()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
             TapHandler { onTapped: Navigation.back() }
+            FocusRing { border.color: "white" }
+            Row {
+                id: backRow
+                spacing: 4
+                VectorIcon { name: "back"; color: "white"; width: 22; height: 22; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: qsTr("Back")
+                    color: "white"
+                    font.pixelSize: 15
+                    font.family: Assets.fontFamily
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
         }
         Item { width: 1; height: 30 }
         Text {
             objectName: "detailsTitle"
             readonly property var style: CustomText.courseDescriptionTitle()
-            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: bar.home ? bar.home.courseTitle : ""
             textFormat: Text.PlainText

@@ -11,6 +11,9 @@ Page {
     Component.onCompleted: if (home) home.useNavigation(Navigation)
     readonly property bool dark: ThemeService.dark
     readonly property bool collapsed: flick.contentY > 280 - 56
+    // The header's texts sit in the content column; the tabs' texts at reading width under it.
+    readonly property real column: LayoutRules.columnWidth(width, LayoutRules.listColumn)
+    readonly property real reading: LayoutRules.columnWidth(width, LayoutRules.readingColumn)
     background: null
 
     readonly property bool failed: home ? home.detailState.failed : false
@@ -71,12 +74,27 @@ Page {
         }
     }
 
-    // The tab set: stays under the collapsed header while the page scrolls.
+    WheelScroll {
+        anchors.fill: flick
+        view: flick
+    }
+
+    // The tab set: stays under the collapsed header while the page scrolls. Its band spans the window;
+    // the tabs themselves keep to the reading column.
+    Rectangle {
+        visible: flick.visible
+        width: parent.width
+        height: tabs.height
+        y: tabs.y
+        z: 2
+        color: AppStyles.primary(page.dark)
+    }
     TabBar {
         id: tabs
         objectName: "CourseDetailsTabController"
         visible: flick.visible
-        width: parent.width
+        width: page.reading
+        x: (page.width - width) / 2
         y: Math.max(280 - flick.contentY, page.collapsed ? 56 : 0)
         z: 2
         Material.background: AppStyles.primary(page.dark)
@@ -86,7 +104,13 @@ Page {
             TabButton {
                 objectName: "detailsTab" + index
                 text: modelData
-                Material.foreground: tabs.currentIndex === index ? "white" : "#BDBDBD"
+                hoverEnabled: true
+                font.pixelSize: 15
+                font.family: Assets.fontFamily
+                font.weight: tabs.currentIndex === index ? Font.DemiBold : Font.Normal
+                Material.foreground: tabs.currentIndex === index ? "white" : "#E0E0E0"
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                FocusRing { inset: 4; border.color: "white" }
             }
         }
     }
@@ -105,9 +129,10 @@ Page {
             anchors.fill: parent
             anchors.leftMargin: 8
             spacing: 8
-            ToolButton {
+            IconButton {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: page.collapsed
+                tip: qsTr("Back")
                 contentItem: VectorIcon { name: "back"; color: "white" }
                 onClicked: Navigation.back()
             }
@@ -126,9 +151,10 @@ Page {
         }
     }
 
-    Component { id: descriptionTab; DescriptionWidget { width: flick.width } }
-    Component { id: curriculumTab; CurriculumWidget { width: flick.width } }
-    Component { id: reviewsTab; ReviewWidget { width: flick.width; onSheetRequested: reviewSheet.open() } }
+    // Each tab's content at reading width, centred.
+    Component { id: descriptionTab; Item { implicitHeight: d.implicitHeight; DescriptionWidget { id: d; objectName: "descriptionColumn"; width: page.reading + 32; x: (flick.width - width) / 2 } } }
+    Component { id: curriculumTab; Item { implicitHeight: c.implicitHeight; CurriculumWidget { id: c; width: page.reading + 32; x: (flick.width - width) / 2 } } }
+    Component { id: reviewsTab; Item { implicitHeight: r.implicitHeight; ReviewWidget { id: r; width: page.reading + 32; x: (flick.width - width) / 2; onSheetRequested: reviewSheet.open() } } }
 
     // The action button, docked at the bottom centre of the description tab.
     Button {
@@ -172,6 +198,9 @@ Page {
             }
         }
         onClicked: page.home.pressAction()
+        hoverEnabled: true
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusRing { inset: -3; radius: 25 }
     }
 
     ReviewSheet {

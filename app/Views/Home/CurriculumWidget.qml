@@ -55,6 +55,9 @@ Column {
                             Accessible.name: modelData.title
                             width: chapterCard.width
                             height: 44
+                            hoverEnabled: true
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            FocusRing { inset: 1; radius: 4 }
                             contentItem: Row {
                                 spacing: 10
                                 CatalogueIcon {
@@ -71,7 +74,6 @@ Column {
                                     text: modelData.title
                                     textFormat: Text.PlainText
                                     readonly property var style: CustomText.courseStructure(tab.dark)
-                                    horizontalAlignment: Text.AlignLeft
                                     font: style.font
                                     color: style.color
                                     elide: Text.ElideRight

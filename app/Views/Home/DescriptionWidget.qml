@@ -17,7 +17,6 @@ Column {
         width: tab.width - 32
         text: tab.home ? tab.home.courseAbout : ""
         textFormat: Text.RichText
-        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         color: AppStyles.text(tab.dark)
         font.pixelSize: 14

@@ -20,7 +20,7 @@ Drawer {
     // The drawer sits on the window's overlay, outside the screens: it takes the theme and direction itself.
     Material.theme: dark ? Material.Dark : Material.Light
     // The same dimming behind it in both themes.
-    Overlay.modal: Rectangle { color: "#80000000" }
+    Overlay.modal: Rectangle { color: AppStyles.dimmer(ThemeService.dark) }
 
     FilterPanel {
         id: panel

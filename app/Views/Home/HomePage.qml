@@ -41,22 +41,42 @@ Page {
         onMenuRequested: Navigation.openDrawer()
     }
 
-    ListView {
+    // The page's content column (centred, no wider than a list) and how many course rows sit side by side.
+    readonly property real column: LayoutRules.columnWidth(width, LayoutRules.listColumn)
+    readonly property int rowColumns: LayoutRules.rowColumns(column)
+    readonly property real gap: LayoutRules.gridSpacing
+
+    // The popular courses: a grid of rows, the rest of the page in its header. The grid is one gap wider
+    // than the column (half a gap each side) so its cells hold the rows with a gap between them.
+    GridView {
         id: list
         objectName: "homeList"
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: page.column + page.gap
+        x: (page.width - width) / 2
         clip: true
-        spacing: 12
         reuseItems: true
+        cellWidth: Math.floor(width / page.rowColumns)
+        cellHeight: 78 + 14
+        activeFocusOnTab: false
+        keyNavigationEnabled: false
         model: page.busy || !page.home ? null : page.home.popularCourses
         // Pull down to refresh: the loads start and the indicator ends at once.
         onDragEnded: if (contentY < originY - 80) page.refresh()
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: homeScroll
 
-        header: Column {
-            width: list.width
+        header: Item {
+          width: list.width
+          height: homeColumn.height
+          // The lists above the popular courses change height as they load: the page stays at its top
+          // rather than opening part-way down.
+          onHeightChanged: if (!list.moving) list.positionViewAtBeginning()
+          Column {
+            id: homeColumn
+            objectName: "homeColumn"
+            x: page.gap / 2
+            width: page.column
             spacing: 12
             topPadding: 8
             bottomPadding: 12
@@ -81,13 +101,28 @@ Page {
                     visible: !page.busy && count > 0
                     model: page.home ? page.home.topCategories : []
                     delegate: Rectangle {
+                        id: tile
                         objectName: "categoryTile" + index
-                        width: 140
+                        width: 160
                         height: 80
                         radius: 10
-                        color: modelData.color
+                        color: tileHover.hovered ? Qt.darker(modelData.color, 1.1) : modelData.color
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.name
+                        function open() {
+                            if (modelData.categoryId === undefined || modelData.categoryId === null)
+                                console.error("error : the category id is not an integer");
+                            else
+                                Navigation.push(Qt.resolvedUrl("CourseCategoryPage.qml"),
+                                                { categoryId: modelData.categoryId, categoryName: modelData.name });
+                        }
+                        Keys.onReturnPressed: open()
+                        Keys.onEnterPressed: open()
+                        Keys.onSpacePressed: open()
+                        onActiveFocusChanged: if (activeFocus) categoryStrip.positionViewAtIndex(index, ListView.Contain)
+                        HoverHandler { id: tileHover; cursorShape: Qt.PointingHandCursor }
+                        FocusRing { inset: 0; radius: 10 }
                         Column {
                             anchors.fill: parent
                             anchors.margins: 12
@@ -109,17 +144,7 @@ Page {
                                 color: style.color
                             }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: {
-                                if (modelData.categoryId === undefined || modelData.categoryId === null)
-                                    console.error("error : the category id is not an integer");
-                                else
-                                    Navigation.push(Qt.resolvedUrl("CourseCategoryPage.qml"),
-                                                    { categoryId: modelData.categoryId, categoryName: modelData.name });
-                            }
-                        }
+                        TapHandler { onTapped: tile.open() }
                     }
                 }
                 Row {
@@ -127,7 +152,7 @@ Page {
                     spacing: 12
                     Repeater {
                         model: 4
-                        Shimmer { width: 140; height: 80; radius: 10 }
+                        Shimmer { width: 160; height: 80; radius: 10 }
                     }
                 }
                 LoadErrorState {
@@ -142,7 +167,7 @@ Page {
                     anchors.centerIn: parent
                     visible: !page.busy && categoryStrip.count === 0 && !page.categoriesFailed
                     text: "No categories available"
-                    color: "black"
+                    color: AppStyles.text(page.dark)
                     font.family: Assets.fontFamily
                 }
             }
@@ -166,7 +191,7 @@ Page {
             }
             Item {
                 width: parent.width
-                height: 200
+                height: LayoutRules.cardHeight(LayoutRules.cardWidth(page.column)) + 6
                 LoadingSkeletonItem {
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -177,13 +202,16 @@ Page {
                     objectName: "featuredStrip"
                     anchors.fill: parent
                     orientation: ListView.Horizontal
-                    spacing: 18
+                    spacing: page.gap
                     clip: true
                     reuseItems: true
                     visible: !page.busy && count > 0
                     model: page.busy || !page.home ? null : page.home.popularCourses
                     delegate: SingleItemCard {
                         objectName: "featuredCard" + index
+                        width: LayoutRules.cardWidth(page.column)
+                        height: featured.height - 6
+                        onActiveFocusChanged: if (activeFocus) featured.positionViewAtIndex(index, ListView.Contain)
                         showPrice: true
                         image: model.image
                         title: model.title
@@ -205,7 +233,7 @@ Page {
                     anchors.centerIn: parent
                     visible: !page.busy && featured.count === 0 && !page.popularFailed
                     text: "No course available"
-                    color: "black"
+                    color: AppStyles.text(page.dark)
                     font.family: Assets.fontFamily
                 }
             }
@@ -250,85 +278,109 @@ Page {
                 // A failed load is said once, above, for both strips of the same list.
                 visible: !page.busy && list.count === 0 && !page.popularFailed
                 text: "No course available"
-                color: "black"
+                color: AppStyles.text(page.dark)
                 font.family: Assets.fontFamily
             }
+          }
         }
 
         delegate: Item {
-            id: row
-            objectName: "popularRow" + index
-            width: list.width
-            height: 78
-            Accessible.role: Accessible.Button
-            Accessible.name: model.title
-            Image {
-                id: rowPicture
-                anchors.left: parent.left
-                width: 88
+            width: list.cellWidth
+            height: list.cellHeight
+            Rectangle {
+                id: row
+                objectName: "popularRow" + index
+                x: page.gap / 2
+                width: parent.width - page.gap
                 height: 78
-                source: model.image
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
-                sourceSize.width: 176
-                visible: status === Image.Ready
-            }
-            Image {
-                anchors.left: parent.left
-                width: 88
-                height: 78
-                visible: rowPicture.status === Image.Error || rowPicture.source == ""
-                source: Assets.url("images/fcimg.png")
-                fillMode: Image.PreserveAspectFit
-                sourceSize.width: 176
-            }
-            BusyIndicator {
-                anchors.centerIn: rowPicture
-                width: 36
-                height: 36
-                running: rowPicture.status === Image.Loading
-                visible: running
-            }
-            Column {
-                anchors.left: rowPicture.right
-                anchors.leftMargin: 12
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    readonly property var style: CustomText.courseTitle(page.dark)
-                    horizontalAlignment: Text.AlignLeft
-                    width: parent.width
-                    text: model.title
-                    textFormat: Text.PlainText
-                    font: style.font
-                    color: style.color
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
+                radius: 8
+                color: rowHover.hovered ? AppStyles.hover(page.dark) : "transparent"
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: model.title
+                Keys.onReturnPressed: page.home.startOpenCourse(model.courseId)
+                Keys.onEnterPressed: page.home.startOpenCourse(model.courseId)
+                Keys.onSpacePressed: page.home.startOpenCourse(model.courseId)
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, GridView.Contain)
+                HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
+                FocusRing { inset: -2 }
+                Image {
+                    id: rowPicture
+                    anchors.left: parent.left
+                    width: 88
+                    height: 78
+                    source: model.image
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    sourceSize.width: 176
+                    visible: status === Image.Ready
                 }
-                Text {
-                    width: parent.width
-                    text: model.instructor
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    color: "grey"
-                    font.pixelSize: 12
-                    font.family: Assets.fontFamily
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                Image {
+                    anchors.left: parent.left
+                    width: 88
+                    height: 78
+                    visible: rowPicture.status === Image.Error || rowPicture.source == ""
+                    source: Assets.url("images/fcimg.png")
+                    fillMode: Image.PreserveAspectFit
+                    sourceSize.width: 176
                 }
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: page.home.startOpenCourse(model.courseId)
+                BusyIndicator {
+                    anchors.centerIn: rowPicture
+                    width: 36
+                    height: 36
+                    running: rowPicture.status === Image.Loading
+                    visible: running
+                }
+                Column {
+                    anchors.left: rowPicture.right
+                    anchors.leftMargin: 12
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    // Server texts: each takes the direction of its own script.
+                    Text {
+                        readonly property var style: CustomText.courseTitle(page.dark)
+                        width: parent.width
+                        text: model.title
+                        textFormat: Text.PlainText
+                        font: style.font
+                        color: style.color
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        width: parent.width
+                        text: model.instructor
+                        textFormat: Text.PlainText
+                        color: AppStyles.secondaryText(page.dark)
+                        font.pixelSize: 12
+                        font.family: Assets.fontFamily
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                TapHandler { onTapped: page.home.startOpenCourse(model.courseId) }
             }
         }
 
         footer: Item {
             width: list.width
-            height: 80
+            height: 24
         }
+    }
+
+    ScrollBar {
+        id: homeScroll
+        objectName: "homeScroll"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+    }
+    // The wheel scrolls the page anywhere over it, the column's margins included.
+    WheelScroll {
+        anchors.fill: parent
+        view: list
     }
 }

@@ -17,13 +17,15 @@ Popup {
     modal: true
     // Takes the keyboard when open, so Escape closes it.
     focus: true
-    width: parent ? parent.width : 400
+    // A bottom sheet at the width of a form, centred on a wide window.
+    width: parent ? Math.min(parent.width, LayoutRules.formColumn + 2 * padding) : 400
+    x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     padding: 20
     // The sheet sits on the window's overlay, outside the screens: it takes the theme and direction itself.
     Material.theme: dark ? Material.Dark : Material.Light
     // The same dimming behind it in both themes.
-    Overlay.modal: Rectangle { color: "#80000000" }
+    Overlay.modal: Rectangle { color: AppStyles.dimmer(ThemeService.dark) }
     onAboutToShow: rating = 5
 
     Connections {
@@ -87,6 +89,7 @@ Popup {
             }
             MouseArea {
                 anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
                 onPressed: function(mouse) { ratingInput.pick(mouse.x) }
                 onPositionChanged: function(mouse) { ratingInput.pick(mouse.x) }
             }
@@ -97,18 +100,10 @@ Popup {
         Row {
             spacing: 12
             width: parent.width
-            Rectangle {
+            RoundPicture {
                 width: 40
                 height: 40
-                radius: 20
-                clip: true
-                color: Qt.rgba(0, 0, 0, 0.12)
-                Image {
-                    anchors.fill: parent
-                    source: sheet.session && sheet.session.currentUser ? (sheet.session.currentUser.image || "") : ""
-                    fillMode: Image.PreserveAspectCrop
-                    sourceSize.width: 80
-                }
+                source: sheet.session && sheet.session.currentUser ? (sheet.session.currentUser.image || "") : ""
             }
             ScrollView {
                 width: parent.width - 52
@@ -118,6 +113,7 @@ Popup {
                     objectName: "reviewField"
                     Accessible.name: placeholderText
                     placeholderText: qsTr("Your Review")
+                    placeholderTextColor: AppStyles.secondaryText(sheet.dark)
                     wrapMode: TextEdit.Wrap
                     text: sheet.home ? sheet.home.reviewInput : ""
                     onTextChanged: if (sheet.home && sheet.home.reviewInput !== text) sheet.home.reviewInput = text

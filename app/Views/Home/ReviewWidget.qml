@@ -34,6 +34,9 @@ Column {
                 color: AppStyles.primary(tab.dark)
             }
         }
+        hoverEnabled: true
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusRing { inset: 1; radius: 4 }
         onClicked: if (tab.home.rateCourse()) tab.sheetRequested()
     }
 
@@ -53,24 +56,17 @@ Column {
             objectName: "review" + index
             spacing: 12
             width: tab.width - 32
-            Rectangle {
+            RoundPicture {
+                objectName: "reviewerPicture"
                 width: 40
                 height: 40
-                radius: 20
-                clip: true
-                color: Qt.rgba(0, 0, 0, 0.12)
-                Image {
-                    anchors.fill: parent
-                    source: modelData.userImage
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    sourceSize.width: 80
-                }
+                source: modelData.userImage
             }
             Column {
                 spacing: 4
                 width: parent.width - 52
                 Text {
+                    width: parent.width
                     text: modelData.userName
                     textFormat: Text.PlainText
                     font.bold: true
@@ -81,7 +77,6 @@ Column {
                 Text {
                     objectName: "reviewComment"
                     width: parent.width
-                    horizontalAlignment: Text.AlignLeft
                     text: modelData.comment
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

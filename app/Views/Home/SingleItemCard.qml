@@ -19,14 +19,18 @@ Item {
 
     width: 174
     implicitHeight: column.implicitHeight + 12
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Keys.onReturnPressed: card.tapped()
+    Keys.onEnterPressed: card.tapped()
+    Keys.onSpacePressed: card.tapped()
 
     Rectangle {
-        // Soft shadow.
+        // Soft shadow, deeper under the pointer.
         anchors.fill: surface
         anchors.topMargin: 2
-        anchors.bottomMargin: -2
+        anchors.bottomMargin: hover.hovered ? -4 : -2
         radius: surface.radius
         color: AppStyles.shadow(card.dark)
     }
@@ -36,6 +40,9 @@ Item {
         radius: 10
         color: AppStyles.card(card.dark)
         clip: true
+        // Under the pointer the card rises a little and its border shows.
+        border.width: hover.hovered ? 1 : 0
+        border.color: AppStyles.focusRing(card.dark)
 
         Column {
             id: column
@@ -104,9 +111,9 @@ Item {
                     }
                 }
             }
+            // Server texts: each takes the direction of its own script.
             Text {
                 readonly property var style: CustomText.courseTitle(card.dark)
-                horizontalAlignment: Text.AlignLeft
                 x: 8
                 width: parent.width - 16
                 text: card.title
@@ -119,7 +126,6 @@ Item {
             }
             Text {
                 readonly property var style: CustomText.courseTPublisher(card.dark)
-                horizontalAlignment: Text.AlignLeft
                 x: 8
                 width: parent.width - 16
                 visible: text !== ""
@@ -131,9 +137,7 @@ Item {
             }
         }
     }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.tapped()
-    }
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: card.tapped() }
+    FocusRing { inset: 0; radius: 10 }
 }

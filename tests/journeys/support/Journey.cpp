@@ -85,6 +85,7 @@ Client::Client(Options options) {
   env.insert("HOME", homePath_);
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
   env.insert("XDG_DATA_HOME", home.filePath("data"));
+  env.insert("XDG_CACHE_HOME", home.filePath("cache"));
   if (!options.serverOrigin.isEmpty()) env.insert("VELLORA_SERVER_ORIGIN", options.serverOrigin);
   process_.setProcessEnvironment(env);
   const QString dir = options.programDir.isEmpty() ? binDir() : options.programDir;
@@ -158,6 +159,7 @@ bool Client::clickText(const QString& text) {
 bool Client::type(const QString& name, const QString& text) {
   return command({{"cmd", "type"}, {"name", name}, {"text", text}}).value("ok").toBool();
 }
+QJsonObject Client::focused() { return command({{"cmd", "focus"}}); }
 bool Client::key(const QString& key) { return command({{"cmd", "key"}, {"key", key}}).value("ok").toBool(); }
 QJsonValue Client::property(const QString& name, const QString& prop) {
   return command({{"cmd", "get"}, {"name", name}, {"prop", prop}}).value("value");

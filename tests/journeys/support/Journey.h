@@ -56,7 +56,11 @@ class Client {
   bool waitForText(const QString& text, int timeoutMs = 10000);
   bool click(const QString& name);
   bool clickText(const QString& text);
+  // With an empty name: types into whatever has the keyboard focus.
   bool type(const QString& name, const QString& text);
+  // The control with the keyboard focus (its name or its nearest named container's) and whether a focus
+  // ring shows it: {"name": …, "ring": …}.
+  QJsonObject focused();
   bool key(const QString& key);
   QJsonValue property(const QString& name, const QString& prop);
   bool screenshot(const QString& path);

@@ -4,6 +4,8 @@
 #include "utils/CustomSnackBar.h"
 #include "utils/CustomText.h"
 #include "utils/HeaderRules.h"
+#include "utils/LayoutRules.h"
+#include "Service/ThemeService.h"
 #include "utils/ProgressDialog.h"
 
 #include <QGuiApplication>
@@ -270,13 +272,85 @@ TEST(TextStyles, SizesWeightsColours) {
 }
 
 TEST(HeaderRulesTest, HeightFilterSideCollapsedTitle) {
-  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(800, true), 160);
-  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(800, false), 80);
+  // Fixed by its content, whatever the window's height.
+  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(true), 114);
+  EXPECT_DOUBLE_EQ(HeaderRules::headerHeight(false), 56);
   const std::pair<QString, bool> locales[] = {{"ar", true}, {"en", false}, {"ar_EG", false}, {"AR", false}, {"", false}};
   for (const auto& [code, left] : locales) EXPECT_EQ(HeaderRules::filterAtLeft(code), left) << code.toStdString();
   EXPECT_TRUE(HeaderRules::collapsedTitleShown(false, 300, 56));
   EXPECT_FALSE(HeaderRules::collapsedTitleShown(true, 57, 56));
   EXPECT_TRUE(HeaderRules::collapsedTitleShown(true, 56, 56));
+}
+
+// The content column: the window less its margins, never wider than its kind allows.
+TEST(LayoutRulesTest, ColumnIsBoundedAndKeepsItsMargins) {
+  struct Case { double window; double maximum; double width; };
+  const Case cases[] = {
+      {1920, LayoutRules::kListColumn, 1200}, {1280, LayoutRules::kListColumn, 1200},
+      {1100, LayoutRules::kListColumn, 1052}, {800, LayoutRules::kListColumn, 752},
+      {600, LayoutRules::kListColumn, 568},   {1920, LayoutRules::kFormColumn, 560},
+      {500, LayoutRules::kFormColumn, 468},   {1920, LayoutRules::kReadingColumn, 720},
+      {20, LayoutRules::kListColumn, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(LayoutRules::columnWidth(c.window, c.maximum), c.width) << c.window << " / " << c.maximum;
+}
+
+// Cards: as many columns as fit at 220 or more, each at most 300 wide; the grid never exceeds its width.
+TEST(LayoutRulesTest, GridColumnsFollowTheWidth) {
+  struct Case { double width; int columns; };
+  const Case cases[] = {{100, 1}, {219, 1}, {220, 1}, {455, 1}, {456, 2}, {691, 2}, {692, 3},
+                        {752, 3}, {1052, 4}, {1200, 5}, {1399, 5}, {1400, 6}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LayoutRules::gridColumns(c.width), c.columns) << c.width;
+    const double card = LayoutRules::cardWidth(c.width);
+    EXPECT_LE(card, LayoutRules::kCardMax) << c.width;
+    if (c.width >= LayoutRules::kCardMin) EXPECT_GE(card, LayoutRules::kCardMin) << c.width;
+    EXPECT_LE(LayoutRules::gridWidth(c.width), c.width + 1e-9) << c.width;
+  }
+  // Cards that would be wider than the largest keep its width; the grid is then narrower than the column.
+  EXPECT_DOUBLE_EQ(LayoutRules::cardWidth(400), 300);
+  EXPECT_DOUBLE_EQ(LayoutRules::gridWidth(400), 300);
+  EXPECT_DOUBLE_EQ(LayoutRules::cardHeight(224), 226);
+  // Course rows: one to three side by side.
+  const std::pair<double, int> rows[] = {{300, 1}, {775, 1}, {776, 2}, {1171, 2}, {1172, 3}, {3000, 3}};
+  for (const auto& [width, columns] : rows) EXPECT_EQ(LayoutRules::rowColumns(width), columns) << width;
+}
+
+TEST(LayoutRulesTest, SidePanesToastsAndTheWheel) {
+  EXPECT_FALSE(LayoutRules::wide(899));
+  EXPECT_TRUE(LayoutRules::wide(900));
+  EXPECT_DOUBLE_EQ(LayoutRules::toastWidth(1920), 560);
+  EXPECT_DOUBLE_EQ(LayoutRules::toastWidth(420), 388);
+  EXPECT_DOUBLE_EQ(LayoutRules::pageMargin(719), 16);
+  EXPECT_DOUBLE_EQ(LayoutRules::pageMargin(720), 24);
+  // A notch scrolls 120 pixels either way; a half notch (a fine wheel) half as far.
+  EXPECT_DOUBLE_EQ(LayoutRules::wheelDistance(-120), -120);
+  EXPECT_DOUBLE_EQ(LayoutRules::wheelDistance(60), 60);
+  // The scroll position stays within the content.
+  EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(-50, 2000, 600), 0);
+  EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(700, 2000, 600), 700);
+  EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(1500, 2000, 600), 1400);
+  EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(100, 300, 600), 0);
+  // The smallest window holds the form column and a three-card grid.
+  EXPECT_GE(LayoutRules::columnWidth(LayoutRules::kMinimumWindowWidth, LayoutRules::kFormColumn), 500);
+  EXPECT_EQ(LayoutRules::gridColumns(LayoutRules::columnWidth(LayoutRules::kMinimumWindowWidth, LayoutRules::kListColumn)), 3);
+}
+
+// Secondary texts read at 4.5 : 1 or better on the page and the cards of both themes; the dimmer darkens.
+TEST(ThemeContrast, SecondaryTextsAndDimmer) {
+  EXPECT_NEAR(AppStyles::contrast(Qt::black, Qt::white), 21, 1e-9);
+  EXPECT_NEAR(AppStyles::contrast(QColor(0xFF8E99B7), Qt::white), 2.84, 0.01);
+  const QColor light[] = {Qt::white, QColor(0xFFFAFAFA)};
+  const QColor dark[] = {Qt::black, QColor(0xFF212121), QColor(0xFF303030)};
+  for (const QColor& back : light) EXPECT_GE(AppStyles::contrast(AppStyles::secondaryText(false), back), 4.5) << back.name().toStdString();
+  for (const QColor& back : dark) EXPECT_GE(AppStyles::contrast(AppStyles::secondaryText(true), back), 4.5) << back.name().toStdString();
+  for (const bool isDark : {false, true}) {
+    const QColor dim = AppStyles::dimmer(isDark);
+    EXPECT_EQ(dim.red() + dim.green() + dim.blue(), 0) << isDark;
+    EXPECT_GE(dim.alphaF(), 0.5) << isDark;
+    EXPECT_GE(AppStyles::contrast(AppStyles::focusRing(isDark), isDark ? Qt::black : Qt::white), 3.0) << isDark;
+  }
 }
 
 int main(int argc, char** argv) {

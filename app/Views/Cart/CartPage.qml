@@ -341,11 +341,13 @@ Page {
         // The buttons keep to the content column; on a wide window under the order summary.
         Item {
             id: buttonLane
-            width: page.wide ? LayoutRules.sidePane + 20 : page.column + 20
+            // Beside the entries: under the summary; an empty cart: a form-wide button in the middle.
+            readonly property bool besideSummary: page.wide && bottomBar.checkout
+            width: besideSummary ? LayoutRules.sidePane + 20 : Math.min(page.column, LayoutRules.formColumn) + 20
             height: parent.height
-            x: page.wide ? (LayoutMirroring.enabled ? (parent.width - page.column) / 2 - 10
-                                                     : (parent.width + page.column) / 2 - width + 10)
-                         : (parent.width - width) / 2
+            x: besideSummary ? (LayoutMirroring.enabled ? (parent.width - page.column) / 2 - 10
+                                                        : (parent.width + page.column) / 2 - width + 10)
+                             : (parent.width - width) / 2
         }
 
         Button {
@@ -360,7 +362,9 @@ Page {
             enabled: bottomBar.checkout
             Behavior on opacity { NumberAnimation { duration: 300 } }
             Material.background: AppStyles.primary(page.dark)
-            contentItem: Row {
+            // The icon and the label together in the middle of the button.
+            contentItem: Item {
+              Row {
                 spacing: 8
                 anchors.centerIn: parent
                 CatalogueIcon { name: "cart"; width: 20; height: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
@@ -371,6 +375,7 @@ Page {
                     font.bold: true
                     anchors.verticalCenter: parent.verticalCenter
                 }
+              }
             }
             onClicked: page.cart.proceedToCheckout()
             hoverEnabled: true
@@ -388,7 +393,9 @@ Page {
             enabled: !bottomBar.checkout
             Behavior on opacity { NumberAnimation { duration: 300 } }
             Material.background: AppStyles.primary(page.dark)
-            contentItem: Row {
+            // The icon and the label together in the middle of the button.
+            contentItem: Item {
+              Row {
                 spacing: 8
                 anchors.centerIn: parent
                 CatalogueIcon { name: "search"; width: 20; height: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
@@ -399,6 +406,7 @@ Page {
                     font.bold: true
                     anchors.verticalCenter: parent.verticalCenter
                 }
+              }
             }
             onClicked: page.cart.browseCourses()
             hoverEnabled: true

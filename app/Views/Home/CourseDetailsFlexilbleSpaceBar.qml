@@ -39,6 +39,7 @@ Item {
         Item {
             id: back
             objectName: "detailsBack"
+            anchors.left: parent.left
             width: backRow.implicitWidth
             height: backRow.implicitHeight
             activeFocusOnTab: true

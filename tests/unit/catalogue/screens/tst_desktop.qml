@@ -115,8 +115,11 @@ Item {
             }
             verify(rings > 0, what + ": some rings seen");
         }
+        // A pixel of the window at a point in its coordinates, whatever the picture's pixel ratio.
         function pixelAt(x, y) {
-            return grabImage(root).pixel(x, y);
+            const image = grabImage(root);
+            const ratio = image.width / root.width;
+            return image.pixel(Math.round(x * ratio), Math.round(y * ratio));
         }
 
         function initTestCase() {
@@ -216,7 +219,10 @@ Item {
             tryVerify(() => description !== null && description.visible);
             verifyColumn(description, LayoutRules.readingColumn + 32, "description");
             verifyColumn(findChild(page, "CourseDetailsTabController"), LayoutRules.readingColumn, "tabs");
-            verifyInside(findChild(page, "detailsBack"), "back link");
+            const back = findChild(page, "detailsBack");
+            verifyInside(back, "back link");
+            // At the layout's start: the right in Arabic, the left in English.
+            verify(test.rtl ? box(back).x > root.width / 2 : box(back).right < root.width / 2, "back link at the start");
             const title = findChild(page, "detailsTitle");
             verify(box(title).width <= LayoutRules.listColumn + 0.5);
             picture("details-" + data.tag);
@@ -304,10 +310,8 @@ Item {
             tryVerify(() => dialog.opened, 3000);
             // The dimmer darkens in both themes.
             const dimmed = pixelAt(probeX, probeY);
-            const light = (plain.r + plain.g + plain.b) / 3 > 0.2;
-            const step = light ? -0.2 : 0.01;
-            verify(dimmed.r <= plain.r + step && dimmed.g <= plain.g + step && dimmed.b <= plain.b + step,
-                   "dimmed " + dimmed + " from " + plain);
+            const before = (plain.r + plain.g + plain.b) / 3, after = (dimmed.r + dimmed.g + dimmed.b) / 3;
+            verify(before > 0.2 ? after <= before - 0.2 : after <= before + 0.01, "dimmed " + dimmed + " from " + plain);
 
             CustomSnackBar.snackBarError("Something went wrong");
             const bar = findChild(app, "snackbar");

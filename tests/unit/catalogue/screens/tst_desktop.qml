@@ -183,6 +183,13 @@ Item {
             verifyInside(findChild(page, "headerBack"), "back");
             verifyInside(findChild(page, "listHeading"), "heading");
             picture("all-courses-" + data.tag);
+            const filter = findChild(page, "filterDrawer");
+            filter.open();
+            tryVerify(() => filter.position === 1, 3000);
+            verify(filter.width <= 480);
+            picture("filter-drawer-" + data.tag);
+            filter.close();
+            tryVerify(() => !filter.visible, 3000);
 
             // One notch of the wheel scrolls a fixed distance, over the grid and over its margin alike.
             tryVerify(() => !grid.moving);
@@ -226,6 +233,18 @@ Item {
             const title = findChild(page, "detailsTitle");
             verify(box(title).width <= LayoutRules.listColumn + 0.5);
             picture("details-" + data.tag);
+            // The other tabs, for the pictures: their content at reading width too.
+            const tabs = findChild(page, "CourseDetailsTabController");
+            tabs.currentIndex = 1;
+            tryVerify(() => findChild(page, "chapterCard0") !== null);
+            findChild(page, "chapterCard0").toggle();
+            verify(box(findChild(page, "chapterCard0")).width <= LayoutRules.readingColumn + 32, "chapter at reading width");
+            picture("details-curriculum-" + data.tag);
+            tabs.currentIndex = 2;
+            tryVerify(() => findChild(page, "rateCourse") !== null);
+            picture("details-reviews-" + data.tag);
+            tabs.currentIndex = 0;
+            tryVerify(() => findChild(page, "descriptionColumn") !== null);
             // Paid, signed in and not yet in the cart: the button adds it (the cart test needs one entry).
             if (root.home.actionKind === 4) {
                 mouseClick(findChild(page, "enrollCourseButton"));
@@ -276,6 +295,13 @@ Item {
             for (const name of ["signInEmail", "signInPassword", "signInButton", "registerLink"])
                 verifyInside(findChild(page, name), name);
             picture("sign-in-" + data.tag);
+            const session = Registry.get("DashboardController");
+            session.showRegisterScreen();
+            tryVerify(() => session.registerMode);
+            wait(100);
+            picture("register-" + data.tag);
+            session.showRegisterScreen();
+            tryVerify(() => !session.registerMode);
             // The password's eye is a control of its own on the keyboard's path.
             const password = findChild(page, "signInPasswordInput");
             password.forceActiveFocus();
@@ -283,7 +309,6 @@ Item {
             const eye = findChild(page, "signInPasswordEye");
             tryVerify(() => eye.activeFocus);
             verify(findChild(eye, "focusRing").visible);
-            const session = Registry.get("DashboardController");
             const hidden = session.hideSignInPassword;
             keyClick(Qt.Key_Space);
             compare(session.hideSignInPassword, !hidden);
@@ -332,10 +357,10 @@ Item {
             verify(Math.abs(seen.r - bar.color.r) < 0.03 && Math.abs(seen.g - bar.color.g) < 0.03
                    && Math.abs(seen.b - bar.color.b) < 0.03, "toast drawn on top: " + seen + " vs " + bar.color);
             picture("message-over-drawer-and-dialog-" + data.tag);
-
             CustomSnackBar.dismiss();
             dialog.close();
             tryVerify(() => !dialog.visible, 3000);
+            picture("drawer-" + data.tag);
             // A screen opened from the drawer closes the drawer first.
             mouseClick(findChild(drawer.contentItem, "drawerSettings"));
             tryVerify(() => !drawer.visible, 3000);

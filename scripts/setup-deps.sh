@@ -17,18 +17,15 @@ PACKAGES=(
   libsqlite3-dev libssl-dev zlib1g-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-apps dbus dbus-x11 gnome-keyring libsecret-tools socat
   # fonts with Arabic and Latin glyphs
   fonts-noto-core fonts-dejavu-core fontconfig
   # rendering the artwork sources (app/assets/src/render.sh)
   librsvg2-bin imagemagick optipng
-<<<<<<< HEAD
   # the Windows program: cross compiler (posix threads), the Windows runtime its tests run under, their driver
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3
-=======
   # the Debian packages (cpack: dpkg-shlibdeps, file) and checking them (menu entry, metainfo, window class)
   dpkg-dev file desktop-file-utils appstream x11-utils
->>>>>>> 81de1a1 (Debian packages with cpack: the client under /usr/lib/vellora with RUNPATH $ORIGIN only, its launcher, menu entry, icons and AppStream metainfo, and the demo server apart; a test builds, checks, unpacks and starts them)
 )
 
 missing=()

@@ -9,13 +9,6 @@ namespace devserver {
 
 namespace {
 
-bool parseId(const std::string &s, std::int64_t &out)
-{
-    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoll(s);
-    return true;
-}
-
 // 1250 -> "1,250.00"
 std::string moneyText(double v)
 {

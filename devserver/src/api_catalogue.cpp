@@ -35,15 +35,6 @@ json shortList(Ctx &c, const std::string &where, const std::function<void(Stmt &
     return list;
 }
 
-bool parseId(const std::string &s, std::int64_t &out)
-{
-    if (s.empty() || s.size() > 12) return false;
-    for (char ch : s)
-        if (ch < '0' || ch > '9') return false;
-    out = std::stoll(s);
-    return true;
-}
-
 } // namespace
 
 void registerCatalogueApi(App &app)

@@ -5,15 +5,6 @@ namespace devserver {
 
 namespace {
 
-bool digits(const std::string &s, std::int64_t &out)
-{
-    if (s.empty() || s.size() > 12) return false;
-    for (char ch : s)
-        if (ch < '0' || ch > '9') return false;
-    out = std::stoll(s);
-    return true;
-}
-
 // The student's enrolments of one course type (1 course, 2 class, 3 quiz), newest first.
 json ownList(Ctx &c, std::int64_t user, int type)
 {
@@ -71,7 +62,7 @@ void registerLearningApi(App &app)
         }
         std::int64_t id = 0;
         const std::string text = c.field("comment");
-        if (!digits(c.field("course_id"), id) || courseJson(c, id).is_null()) {
+        if (!parseId(c.field("course_id"), id) || courseJson(c, id).is_null()) {
             c.fail(404, "Course not found");
             return;
         }
@@ -87,7 +78,7 @@ void registerLearningApi(App &app)
     // A lesson's quiz as a course record: its course, with the quiz under `quiz`.
     app.get(R"(/api/get-lesson-quiz-details/(\d+))", [](Ctx &c) {
         std::int64_t id = 0;
-        digits(c.pathParam(1), id);
+        parseId(c.pathParam(1), id);
         json quiz = quizJson(c, id);
         if (quiz.is_null()) {
             c.fail(404, "Quiz not found");
@@ -105,8 +96,8 @@ void registerLearningApi(App &app)
         auto u = c.requireUser();
         if (!u) return;
         std::int64_t course = 0, quiz = 0;
-        digits(c.pathParam(1), course);
-        digits(c.pathParam(2), quiz);
+        parseId(c.pathParam(1), course);
+        parseId(c.pathParam(2), quiz);
         Stmt q(c.db(), "SELECT 1 FROM quizzes WHERE id = ?");
         q.args(quiz);
         if (!q.step()) {

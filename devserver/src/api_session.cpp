@@ -14,6 +14,13 @@ json amountJson(double v)
     return v;
 }
 
+bool parseId(const std::string &s, std::int64_t &out)
+{
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoll(s);
+    return true;
+}
+
 std::string nowText()
 {
     std::time_t t = std::time(nullptr);

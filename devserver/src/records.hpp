@@ -13,6 +13,9 @@ json amountJson(double v);
 
 std::string nowText();
 
+// A path or form id: 1 to 12 decimal digits, nothing else.
+bool parseId(const std::string &s, std::int64_t &out);
+
 } // namespace devserver
 
 namespace devserver {

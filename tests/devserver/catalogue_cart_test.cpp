@@ -1,5 +1,5 @@
 // Catalogue lists, course details, cart, coupons, free enrolment and reviews against lms-devserver.
-#include "devserver_process.hpp"
+#include "signed_in_suite.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +9,8 @@ using namespace devtest;
 
 namespace {
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public SignedInSuite<Catalogue> {
 protected:
-    static void SetUpTestSuite() { server = new DevServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        http = server->client();
-        ASSERT_EQ(http->Post("/__admin/reset")->status, 200);
-        token = login(*http, "student@vellora.test");
-        ASSERT_FALSE(token.empty());
-    }
-    json get(const std::string &path, const std::string &tok = "", int status = 200)
-    {
-        auto r = http->Get(path, apiHeaders(tok));
-        EXPECT_TRUE(r) << path;
-        if (!r) return json();
-        EXPECT_EQ(r->status, status) << path << " " << r->body.substr(0, 200);
-        return body(r);
-    }
     std::set<std::int64_t> myCourseIds()
     {
         std::set<std::int64_t> ids;
@@ -39,12 +18,7 @@ protected:
         for (auto &c : list) ids.insert(c["id"].get<std::int64_t>());
         return ids;
     }
-
-    static DevServerProcess *server;
-    std::unique_ptr<httplib::Client> http;
-    std::string token;
 };
-DevServerProcess *Catalogue::server = nullptr;
 
 void expectShortCourse(const json &c)
 {

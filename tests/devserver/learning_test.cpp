@@ -1,6 +1,6 @@
 // The student's own area against lms-devserver: the three lists, completion set by the admin switch,
 // questions on a course, lesson quizzes and the curriculum's lesson kinds.
-#include "devserver_process.hpp"
+#include "signed_in_suite.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +10,8 @@ using namespace devtest;
 
 namespace {
 
-class Learning : public ::testing::Test {
+class Learning : public SignedInSuite<Learning> {
 protected:
-    static void SetUpTestSuite() { server = new DevServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        http = server->client();
-        ASSERT_EQ(http->Post("/__admin/reset")->status, 200);
-        token = login(*http, "student@vellora.test");
-        ASSERT_FALSE(token.empty());
-    }
-    json get(const std::string &path, const std::string &tok = "", int status = 200)
-    {
-        auto r = http->Get(path, apiHeaders(tok));
-        EXPECT_TRUE(r) << path;
-        if (!r) return json();
-        EXPECT_EQ(r->status, status) << path << " " << r->body.substr(0, 200);
-        return body(r);
-    }
     httplib::Result comment(const std::string &course, const std::string &text, const std::string &tok)
     {
         httplib::MultipartFormDataItems form = {{"course_id", course, "", ""}, {"comment", text, "", ""}};
@@ -40,12 +19,7 @@ protected:
         if (!tok.empty()) h.emplace("Authorization", "Bearer " + tok);
         return http->Post("/api/comment", h, form);
     }
-
-    static DevServerProcess *server;
-    std::unique_ptr<httplib::Client> http;
-    std::string token;
 };
-DevServerProcess *Learning::server = nullptr;
 
 TEST_F(Learning, OwnListsAndCompletion)
 {

@@ -51,6 +51,8 @@ class AppStyles : public QObject {
   Q_INVOKABLE static QColor dimmer(bool dark) { return dark ? QColor::fromRgbF(0, 0, 0, 0.6) : QColor::fromRgbF(0, 0, 0, 0.5); }
   // Hints, status lines and other secondary texts: readable (4.5 : 1) on the page and on cards.
   Q_INVOKABLE static QColor secondaryText(bool dark) { return dark ? QColor(0xFFA9B2C9) : QColor(0xFF56617D); }
+  // A failure's reason and its mark: red, readable on the page in both themes.
+  Q_INVOKABLE static QColor errorText(bool dark) { return dark ? QColor(0xFFFF8A80) : QColor(0xFFC62828); }
   // The tint of a row or card under the pointer.
   Q_INVOKABLE static QColor hover(bool dark) { return dark ? QColor::fromRgbF(1, 1, 1, 0.08) : QColor::fromRgbF(0, 0, 0, 0.05); }
   // The outline of the control that has the keyboard focus.

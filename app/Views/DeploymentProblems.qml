@@ -11,7 +11,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 720)
+        width: Math.min(parent.width - 48, LayoutRules.readingColumn)
         spacing: 14
         Text {
             width: parent.width
@@ -20,7 +20,7 @@ Rectangle {
             font.family: Assets.fontFamily
             font.pixelSize: 22
             font.bold: true
-            color: "#C62828"
+            color: AppStyles.errorText(false)
             text: "لا يمكن أن يبدأ البرنامج: إعدادات التثبيت غير صالحة"
         }
         Text {

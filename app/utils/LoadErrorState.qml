@@ -37,7 +37,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: errorState.load ? errorState.load.reasonText : ""
             textFormat: Text.PlainText
-            color: errorState.dark ? "#FF8A80" : "#C62828"
+            color: AppStyles.errorText(errorState.dark)
             font.family: Assets.fontFamily
             font.pixelSize: 14
         }
@@ -64,7 +64,7 @@ Item {
             width: 40
             height: 40
             name: "alert"
-            color: errorState.dark ? "#FF8A80" : "#C62828"
+            color: AppStyles.errorText(errorState.dark)
         }
         Text {
             objectName: errorState.objectName + "Reason"

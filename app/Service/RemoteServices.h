@@ -85,4 +85,15 @@ class RemoteServices {
   // GET /remove-to-cart/{id} with the token: 200 -> the body's message as JSON text.
   static QCoro::Task<std::optional<QString>> remoteCartRemove(qint64 id);
   // ---- end catalogue and cart ----
+
+  // ---- places (billing address and profile) ----
+  // GET /countries, /states/{country id}, /cities/{state id} with the token: 200 -> the places of `data`
+  // (a list that does not read is an unreadable answer); otherwise nothing, with the server's message
+  // written as text. Each caller shows a refusal its own way.
+  static QCoro::Task<std::pair<Reply, std::optional<struct CountryList>>> getCountries();
+  static QCoro::Task<std::pair<Reply, std::optional<struct CountryList>>> getStates(qint64 countryId);
+  static QCoro::Task<std::pair<Reply, std::optional<struct CountryList>>> getCities(qint64 stateId);
+  // The envelope's `message` written as text: a text as it is, another value as its JSON, none as empty.
+  static QString messageText(const nlohmann::json& envelope);
+  // ---- end places ----
 };

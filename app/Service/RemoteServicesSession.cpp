@@ -5,17 +5,6 @@
 #include "LoadState.h"
 
 namespace {
-
-QString messageOf(const nlohmann::json& body) {
-  if (!body.is_object()) return {};
-  auto it = body.find("message");
-  if (it == body.end() || it->is_null()) return {};
-  return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
-}
-
-}  // namespace
-
-namespace {
 // A sign-in answer that says "welcome" but carries no token the session can keep is no sign-in.
 bool tokenUsable(const nlohmann::json& body) {
   const nlohmann::json& data = RemoteServices::dataOf(body);

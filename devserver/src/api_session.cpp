@@ -67,7 +67,7 @@ json userJson(Ctx &c, std::int64_t id)
     u["city"] = optInt(9);
     u["country"] = optInt(10);
     u["state"] = optInt(11);
-    u["zip"] = optText(12);
+    u["zip"] = st.isInteger(12) ? json(st.i64(12)) : optText(12);
     u["dob"] = optText(13);
     u["about"] = optText(14);
     u["short_details"] = optText(15);

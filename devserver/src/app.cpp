@@ -222,6 +222,10 @@ void App::init()
         Stmt st(*db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'seed_info'");
         seeded = st.step() && st.i64(0) > 0;
     }
+    if (seeded) {
+        Stmt st(*db_, "SELECT value FROM seed_info WHERE key = 'schema'");
+        seeded = st.step() && st.text(0) == schemaFingerprint();
+    }
     if (opts_.reset || !seeded) reseed();
 
     if (opts_.https) {
@@ -262,6 +266,7 @@ void App::init()
     registerCatalogueApi(*this);
     registerCartApi(*this);
     registerLearningApi(*this);
+    registerPlacesApi(*this);
     registerStatic();
 
     // Anything else: a JSON 404 (still recorded and open to faults).

@@ -128,10 +128,13 @@ void registerSessionApi(App &app);
 void registerCatalogueApi(App &app);
 void registerCartApi(App &app);
 void registerLearningApi(App &app);
+void registerPlacesApi(App &app);
 
 // Schema and seed data.
 void createSchema(Db &db);
 void dropSchema(Db &db);
+// Changes whenever the schema does: a data folder seeded under another schema is seeded anew.
+std::string schemaFingerprint();
 void seedAll(Db &db, const Options &opts, const std::filesystem::path &publicDir);
 
 } // namespace devserver

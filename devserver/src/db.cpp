@@ -98,6 +98,7 @@ void Stmt::reset()
 }
 
 bool Stmt::isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+bool Stmt::isInteger(int col) const { return sqlite3_column_type(st_, col) == SQLITE_INTEGER; }
 std::int64_t Stmt::i64(int col) const { return sqlite3_column_int64(st_, col); }
 double Stmt::real(int col) const { return sqlite3_column_double(st_, col); }
 std::string Stmt::text(int col) const

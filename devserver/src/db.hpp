@@ -47,6 +47,7 @@ public:
     void reset();
 
     bool isNull(int col) const;
+    bool isInteger(int col) const; // the value is stored as an integer (a column without a type keeps it)
     std::int64_t i64(int col) const;
     int i32(int col) const { return static_cast<int>(i64(col)); }
     double real(int col) const;

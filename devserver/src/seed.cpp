@@ -20,7 +20,7 @@ CREATE TABLE users(
   id INTEGER PRIMARY KEY, role_id INTEGER NOT NULL DEFAULT 3, name TEXT NOT NULL,
   email TEXT NOT NULL UNIQUE COLLATE NOCASE, phone TEXT, password_hash TEXT NOT NULL,
   image TEXT, headline TEXT, about TEXT, short_details TEXT, address TEXT, city INTEGER, country INTEGER,
-  state INTEGER, zip TEXT, dob TEXT, language_code TEXT NOT NULL DEFAULT 'ar',
+  state INTEGER, zip, dob TEXT, language_code TEXT NOT NULL DEFAULT 'ar',
   verify_mode TEXT NOT NULL DEFAULT 'verified', total_rating REAL, balance REAL NOT NULL DEFAULT 0,
   first_name TEXT, last_name TEXT, facebook TEXT, twitter TEXT, linkedin TEXT, instagram TEXT, youtube TEXT,
   created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);
@@ -82,6 +82,13 @@ CREATE TABLE carts(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
   price REAL NOT NULL, created_at TEXT NOT NULL, UNIQUE(user_id, course_id));
+CREATE TABLE countries(
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL, iso3 TEXT NOT NULL, iso2 TEXT NOT NULL, phonecode TEXT NOT NULL,
+  currency TEXT NOT NULL, capital TEXT NOT NULL, active_status INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE states(
+  id INTEGER PRIMARY KEY, country_id INTEGER NOT NULL REFERENCES countries(id), name TEXT NOT NULL);
+CREATE TABLE cities(
+  id INTEGER PRIMARY KEY, state_id INTEGER NOT NULL REFERENCES states(id), name TEXT NOT NULL);
 CREATE TABLE coupons(
   id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, value REAL NOT NULL,
   min_total REAL NOT NULL DEFAULT 0, active INTEGER NOT NULL DEFAULT 1);
@@ -95,6 +102,7 @@ DROP TABLE IF EXISTS lessons; DROP TABLE IF EXISTS quiz_options; DROP TABLE IF E
 DROP TABLE IF EXISTS courses; DROP TABLE IF EXISTS levels; DROP TABLE IF EXISTS categories;
 DROP TABLE IF EXISTS tokens; DROP TABLE IF EXISTS users; DROP TABLE IF EXISTS languages;
 DROP TABLE IF EXISTS settings; DROP TABLE IF EXISTS seed_info;
+DROP TABLE IF EXISTS cities; DROP TABLE IF EXISTS states; DROP TABLE IF EXISTS countries;
 PRAGMA foreign_keys = ON;
 )SQL";
 
@@ -109,15 +117,18 @@ void avatar(const std::filesystem::path &file, Rgb bg, Rgb fg)
 } // namespace
 
 void createSchema(Db &db) { db.execScript(kSchema); }
+std::string schemaFingerprint() { return sha256Hex(kSchema).substr(0, 16); }
 void dropSchema(Db &db) { db.execScript(kDrop); }
 
 void seedAll(Db &db, const Options &opts, const std::filesystem::path &publicDir)
 {
     Db::Tx tx(db);
     seedCore(db, publicDir);
+    seedPlaces(db);
     seedUsers(db, publicDir);
     seedCatalogue(db, opts, publicDir);
     Stmt(db, "INSERT INTO seed_info(key, value) VALUES('seeded_at', datetime('now'))").run();
+    Stmt(db, "INSERT INTO seed_info(key, value) VALUES('schema', ?)").args(schemaFingerprint()).run();
     tx.commit();
 }
 
@@ -146,6 +157,57 @@ void seedCore(Db &db, const std::filesystem::path &)
     l.args(1, "ar", "Arabic", "العربية", 1, kLangArJson).run();
     l.reset();
     l.args(2, "en", "English", "English", 0, kLangEnJson).run();
+}
+
+void seedPlaces(Db &db)
+{
+    struct CountryRow {
+        int id;
+        const char *name, *iso3, *iso2, *phonecode, *currency, *capital;
+    };
+    // Monaco has no states: its state and city lists are empty.
+    const CountryRow countries[] = {
+        {1, "Algeria", "DZA", "DZ", "213", "DZD", "Algiers"},
+        {2, "Egypt", "EGY", "EG", "20", "EGP", "Cairo"},
+        {3, "Morocco", "MAR", "MA", "212", "MAD", "Rabat"},
+        {4, "Tunisia", "TUN", "TN", "216", "TND", "Tunis"},
+        {5, "United Kingdom", "GBR", "GB", "44", "GBP", "London"},
+        {6, "Monaco", "MCO", "MC", "377", "EUR", "Monaco"},
+    };
+    Stmt c(db, "INSERT INTO countries(id, name, iso3, iso2, phonecode, currency, capital) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    for (const auto &r : countries) {
+        c.args(r.id, r.name, r.iso3, r.iso2, r.phonecode, r.currency, r.capital).run();
+        c.reset();
+    }
+    struct PlaceRow {
+        int id, parent;
+        const char *name;
+    };
+    // Tizi Ouzou has no cities.
+    const PlaceRow states[] = {
+        {1, 1, "Algiers"},  {2, 1, "Oran"},  {3, 1, "Constantine"},       {4, 1, "Tizi Ouzou"},
+        {5, 2, "Cairo"},    {6, 2, "Alexandria"}, {7, 2, "Giza"},          {8, 3, "Casablanca-Settat"},
+        {9, 3, "Rabat-Salé-Kénitra"}, {10, 4, "Tunis"}, {11, 4, "Sfax"},  {12, 5, "England"},
+        {13, 5, "Scotland"}, {14, 5, "Wales"},
+    };
+    Stmt s(db, "INSERT INTO states(id, country_id, name) VALUES(?, ?, ?)");
+    for (const auto &r : states) {
+        s.args(r.id, r.parent, r.name).run();
+        s.reset();
+    }
+    const PlaceRow cities[] = {
+        {1, 1, "Algiers"},      {2, 1, "Bab Ezzouar"}, {3, 1, "Cheraga"},   {4, 2, "Oran"},
+        {5, 2, "Es Senia"},     {6, 3, "Constantine"}, {7, 3, "El Khroub"}, {8, 5, "Cairo"},
+        {9, 5, "Nasr City"},    {10, 6, "Alexandria"}, {11, 7, "Giza"},     {12, 7, "6th of October City"},
+        {13, 8, "Casablanca"},  {14, 8, "Settat"},     {15, 9, "Rabat"},    {16, 9, "Salé"},
+        {17, 10, "Tunis"},      {18, 11, "Sfax"},      {19, 12, "London"},  {20, 12, "Leeds"},
+        {21, 12, "Manchester"}, {22, 13, "Edinburgh"}, {23, 13, "Glasgow"}, {24, 14, "Cardiff"},
+    };
+    Stmt t(db, "INSERT INTO cities(id, state_id, name) VALUES(?, ?, ?)");
+    for (const auto &r : cities) {
+        t.args(r.id, r.parent, r.name).run();
+        t.reset();
+    }
 }
 
 void seedUsers(Db &db, const std::filesystem::path &publicDir)
@@ -183,8 +245,22 @@ void seedUsers(Db &db, const std::filesystem::path &publicDir)
     st.reset();
     // A verified student who reads the interface in English.
     st.args(4, "Adam Clarke", "english@vellora.test", "+447700900123", pw, "uploads/avatars/english.png",
-            "Product designer", "Learning Arabic and data analysis.", "Designer from Leeds", "4 Park Row", 1, 1,
-            1, "LS1 5HD", "1994-09-30", "en", "verified", 4.0, 250.0, "Adam", "Clarke")
+            "Product designer", "Learning Arabic and data analysis.", "Designer from Leeds", "4 Park Row", 20, 5,
+            12, "LS1 5HD", "1994-09-30", "en", "verified", 4.0, 250.0, "Adam", "Clarke")
+        .run();
+    st.reset();
+    // A student whose profile names a country but no state (state 0, city 0).
+    st.args(20, "ياسين بلقاسم", "nostate@vellora.test", "+37799001122", pw, std::optional<std::string>{},
+            std::optional<std::string>{}, "مهتم بتحليل البيانات.", std::optional<std::string>{},
+            "7 Avenue de la Costa", 0, 6, 0, "98000", "1999-02-17", "ar", "verified", std::optional<double>{}, 0.0,
+            "ياسين", "بلقاسم")
+        .run();
+    st.reset();
+    // A student whose postal code the server keeps as a number (the JSON carries "zip": 11511).
+    st.args(21, "رانية زروقي", "zipnumber@vellora.test", "+201001234567", pw, std::optional<std::string>{},
+            std::optional<std::string>{}, std::optional<std::string>{}, std::optional<std::string>{},
+            "15 شارع التحرير", 8, 2, 5, 11511, "2000-11-05", "ar", "verified", std::optional<double>{}, 0.0, "رانية",
+            "زروقي")
         .run();
 }
 

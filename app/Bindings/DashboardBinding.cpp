@@ -4,6 +4,10 @@
 #include "DashboardController.h"
 #include "HomeController.h"
 #include "CartController.h"
+#include "ClassController.h"
+#include "CourseClassQuizTabController.h"
+#include "MyCourseController.h"
+#include "QuizController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -28,6 +32,12 @@ void dependencies() {
       },
       /*permanent=*/true);
   // ---- end catalogue and cart controllers ----
+  // ---- learning dashboard ----
+  MyCourseController::registerLazily();
+  ClassController::registerLazily();
+  QuizController::registerLazily();
+  Registry::lazyPut<CourseClassQuizTabController>([] { return new CourseClassQuizTabController; }, /*permanent=*/true);
+  // ---- end learning dashboard ----
   // ---- session controllers ----
   Registry::lazyPut<AccountController>([] { return new AccountController; });
   // ---- end session controllers ----

@@ -1,4 +1,5 @@
 #include "HomeController.h"
+#include "MyCourseController.h"
 #include "utils/Async.h"
 
 #include "CartController.h"
@@ -657,9 +658,8 @@ QCoro::Task<void> HomeController::openCourse(qint64 courseId) {
     co_await getCourseDetails();
     // A course that did not load opens the details page, which says why and offers "Retry".
     if (detailState_.loaded() && owned_) {
-      // The enrolled-course view.
-      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/EnrolledCoursePlaceholder.qml")),
-                                   {{QStringLiteral("courseTitle"), courseTitle()}});
+      // The enrolled-course view, through its own opening steps (the overlay stays up until it shows).
+      co_await MyCourseController::obtain()->openCourse(courseId);
     } else {
       CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/CourseDetailsPage.qml")));
     }
@@ -705,9 +705,10 @@ QCoro::Task<bool> HomeController::buyNow(qint64 courseId) {
   }
   std::cerr << body.dump() << std::endl;
   CustomSnackBar::instance()->snackBarSuccess(reply.message);
-  // The student's own course list reloads when its controller exists.
-  if (QObject* mine = Registry::find(QStringLiteral("MyCourseController")))
-    QMetaObject::invokeMethod(mine, "refresh", Qt::QueuedConnection);
+  // The student's own course list, emptied and loaded again before the answer.
+  MyCourseController* mine = MyCourseController::obtain();
+  mine->clearCourses();
+  co_await mine->fetchMyCourse();
   co_return true;
 }
 
@@ -822,6 +823,10 @@ void HomeController::openLesson(int chapter, int lesson) {
     CustomSnackBar::instance()->snackBarWarning(translate("This lesson is locked. Purchase this course to get full access"));
     return;
   }
+  openPlayableLesson(l);
+}
+
+bool HomeController::openPlayableLesson(const Lesson& l) {
   const QString address = QString::fromStdString(l.videoUrl.value_or(""));
   const QString title = QString::fromStdString(l.name.value_or(""));
   switch (CatalogueRules::lessonOpen(l.host)) {
@@ -833,15 +838,16 @@ void HomeController::openLesson(int chapter, int lesson) {
                                     {QStringLiteral("lessonTitle"), title},
                                     {QStringLiteral("watermark"), watermark},
                                     {QStringLiteral("language"), QStringLiteral("ar")}});
-      break;
+      return true;
     }
     case CatalogueRules::LessonOpen::Pdf:
       CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/LessonPlayerPlaceholder.qml")),
                                    {{QStringLiteral("address"), app_config::serverOrigin() + '/' + address},
                                     {QStringLiteral("lessonTitle"), title}});
-      break;
+      return true;
     case CatalogueRules::LessonOpen::None: break;
   }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -329,6 +329,10 @@ class HomeController : public QObject {
   QCoro::Task<void> filterCourse(QVariant categoryId, QString price);
   // The course-opening flow of every course card.
   QCoro::Task<void> openCourse(qint64 courseId);
+  // The enrolled-course view shows another course than this page (owned is let go).
+  void resetOwned() { setOwned(false); }
+  // Opens a video or PDF lesson in its player; other lessons open nothing (false).
+  static bool openPlayableLesson(const Lesson& lesson);
 
   // Starters for the screens.
   Q_INVOKABLE void refresh() { onInit(); }

@@ -96,4 +96,22 @@ class RemoteServices {
   // The envelope's `message` written as text: a text as it is, another value as its JSON, none as empty.
   static QString messageText(const nlohmann::json& envelope);
   // ---- end places ----
+
+  // ---- learning (my courses, classes, quizzes; the enrolled course) ----
+  // The student's own lists, GET with the token: 200 -> the entries (an empty list when `data` is null),
+  // else nothing with the server's message. A `data` that is not a list of readable entries is an
+  // unreadable answer.
+  static QCoro::Task<std::pair<Reply, std::optional<std::vector<struct MyCourseModel>>>> fetchMyCourse();
+  static QCoro::Task<std::pair<Reply, std::optional<std::vector<struct MyClassModel>>>> fetchAllMyClass();
+  static QCoro::Task<std::pair<Reply, std::optional<std::vector<struct MyQuizModel>>>> fetchAllMyQuizzes();
+  // /get-course-details/{id}, without a token.
+  static QCoro::Task<std::optional<struct CourseMain>> getMyCourseDetails(qint64 id);
+  // POST /comment (multipart, hand-built headers): `course_id` and `comment` as given; the answer whatever
+  // its status.
+  static QCoro::Task<HttpAnswer> submitComment(QString courseId, QString comment);
+  // /get-lesson-quiz-details/{id}, without a token: the quiz as a course record.
+  static QCoro::Task<std::optional<struct CourseMain>> getLessonQuizDetails(qint64 id);
+  // POST /quiz-start/{first}/{second} with the token, no body: 200 -> the opened attempt.
+  static QCoro::Task<std::optional<struct QuizStartModel>> startQuiz(qint64 first, qint64 second);
+  // ---- end learning ----
 };

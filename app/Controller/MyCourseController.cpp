@@ -1,0 +1,305 @@
+#include "MyCourseController.h"
+
+#include "AccountController.h"
+#include "HomeController.h"
+#include "LearningLoad.h"
+#include "QuizController.h"
+#include "Service/Navigation.h"
+#include "Service/Registry.h"
+#include "Service/RemoteServices.h"
+#include "utils/Async.h"
+#include "utils/CustomSnackBar.h"
+#include "utils/ValueKinds.h"
+#include "Service/PermissionsService.h"
+
+#include <QPointer>
+
+#include <iostream>
+#include <QUrl>
+
+using nlohmann::json;
+
+namespace {
+Navigation* nav() { return CatalogueNavigation::get(); }
+const QUrl kView(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/MyCourseDetailsView.qml"));
+}  // namespace
+
+MyCourseController::MyCourseController(QObject* parent) : QObject(parent) {
+  // The account controller is at hand for the view's pictures and names.
+  Registry::find<AccountController>();
+  LearningLoad::clearOnSignOut(this, [this] {
+    myCourses_.clear();
+    setCourseDetails(CourseMain{});
+    setCommentText(QString());
+  });
+}
+
+void MyCourseController::registerLazily() {
+  Registry::lazyPut<MyCourseController>(
+      [] {
+        auto* c = new MyCourseController;
+        QMetaObject::invokeMethod(c, [c] { c->load(); }, Qt::QueuedConnection);
+        return c;
+      },
+      /*permanent=*/true);
+}
+
+MyCourseController* MyCourseController::obtain() {
+  registerLazily();
+  return Registry::find<MyCourseController>();
+}
+
+void MyCourseController::setOpenedCourseId(int id) {
+  if (openedCourseId_ == id) return;
+  openedCourseId_ = id;
+  emit openedCourseIdChanged();
+}
+void MyCourseController::setSelectedLessonId(int id) {
+  if (selectedLessonId_ == id) return;
+  selectedLessonId_ = id;
+  emit selectedLessonIdChanged();
+}
+void MyCourseController::setDetailsTab(int tab) {
+  if (detailsTab_ == tab) return;
+  detailsTab_ = tab;
+  emit detailsTabChanged();
+}
+void MyCourseController::setCommentText(const QString& text) {
+  if (commentText_ == text) return;
+  commentText_ = text;
+  emit commentTextChanged();
+  emit canSendChanged();
+}
+void MyCourseController::setLoadingCourses(bool busy) {
+  if (isLoadingCourses_ == busy) return;
+  isLoadingCourses_ = busy;
+  emit isLoadingCoursesChanged();
+}
+void MyCourseController::setCoursesError(const QString& reason) {
+  if (coursesError_ == reason) return;
+  coursesError_ = reason;
+  emit coursesErrorChanged();
+}
+void MyCourseController::setLoadingDetails(bool busy) {
+  if (isLoadingDetails_ == busy) return;
+  isLoadingDetails_ = busy;
+  emit isLoadingDetailsChanged();
+}
+void MyCourseController::setDetailsError(const QString& reason) {
+  if (detailsError_ == reason) return;
+  detailsError_ = reason;
+  emit detailsErrorChanged();
+}
+void MyCourseController::setSubmittingComment(bool busy) {
+  if (isSubmittingComment_ == busy) return;
+  isSubmittingComment_ = busy;
+  emit isSubmittingCommentChanged();
+  emit canSendChanged();
+}
+void MyCourseController::setCourseDetails(CourseMain course) {
+  courseDetails_ = std::move(course);
+  emit courseDetailsChanged();
+}
+
+// ---- what the view shows ----------------------------------------------------------------------------------
+
+QVariant MyCourseController::courseId() const {
+  if (courseDetails_.id.is_number_integer()) return QVariant::fromValue(courseDetails_.id.get<qint64>());
+  if (courseDetails_.id.is_null()) return {};
+  return QString::fromStdString(vk::textForm(courseDetails_.id));
+}
+double MyCourseController::courseRating() const { return CatalogueRules::ratingOf(courseDetails_.review); }
+QString MyCourseController::courseRatingText() const {
+  std::optional<std::size_t> count;
+  if (courseDetails_.reviews) count = courseDetails_.reviews->size();
+  return CatalogueRules::ratingLine(courseDetails_.review, count, HomeController::translate("based on"),
+                                    HomeController::translate("review"));
+}
+
+QVariantList MyCourseController::chapters() const {
+  QVariantList out;
+  if (!courseDetails_.chapters) return out;
+  int position = 0;
+  for (const Chapter& chapter : *courseDetails_.chapters) {
+    QVariantList lessons;
+    std::vector<std::string> durations;
+    if (courseDetails_.lessons) {
+      int index = 0;
+      for (const Lesson& lesson : *courseDetails_.lessons) {
+        const int lessonIndex = index++;
+        if (!CatalogueRules::sameChapter(chapter.id, lesson.chapterId)) continue;
+        durations.push_back(lesson.duration);
+        lessons.push_back(QVariantMap{
+            {"index", lessonIndex},
+            {"lessonId", lesson.id.is_number_integer() ? QVariant::fromValue(lesson.id.get<qint64>()) : QVariant()},
+            {"title", LearningRules::lessonTitle(lesson)},
+            {"icon", LearningRules::lessonIcon(lesson)},
+            {"kind", static_cast<int>(LearningRules::lessonKind(lesson))}});
+      }
+    }
+    out.push_back(QVariantMap{
+        {"position", ++position},
+        {"name", QString::fromStdString(chapter.name.value_or(""))},
+        {"total", CatalogueRules::chapterTotalText(CatalogueRules::chapterTotalMinutes(durations))},
+        {"lessons", lessons}});
+  }
+  return out;
+}
+
+QVariantList MyCourseController::files() const {
+  QVariantList out;
+  if (!courseDetails_.files) return out;
+  for (const FileElement& f : *courseDetails_.files)
+    out.push_back(QVariantMap{{"fileName", QString::fromStdString(f.fileName.value_or(""))},
+                              {"file", QString::fromStdString(f.file.value_or(""))}});
+  return out;
+}
+
+QVariantList MyCourseController::comments() const {
+  QVariantList out;
+  if (!courseDetails_.comments) return out;
+  for (const Comment& c : *courseDetails_.comments)
+    out.push_back(QVariantMap{
+        {"image", c.user ? QString::fromStdString(c.user->image) : QString()},
+        {"name", c.user ? QString::fromStdString(c.user->name.value_or("")) : QString()},
+        {"date", QString::fromStdString(c.commentDate.value_or(""))},
+        {"comment", QString::fromStdString(c.comment.value_or(""))}});
+  return out;
+}
+
+// ---- the list -----------------------------------------------------------------------------------------------
+
+QCoro::Task<void> MyCourseController::fetchMyCourse(bool replace) {
+  return LearningLoad::run<MyCourseModel>(
+      this, &myCourses_, replace, [] { return RemoteServices::fetchMyCourse(); },
+      [this](bool busy) { setLoadingCourses(busy); }, [this](QString reason) { setCoursesError(reason); });
+}
+
+void MyCourseController::load() { fetchMyCourse(false); }
+void MyCourseController::refresh() { fetchMyCourse(true); }
+
+// ---- the enrolled course ----------------------------------------------------------------------------------
+
+QCoro::Task<void> MyCourseController::getCourseDetails() {
+  QPointer<MyCourseController> self(this);
+  const int id = openedCourseId_;
+  setLoadingDetails(true);
+  setDetailsError(QString());
+  QString failure;
+  try {
+    std::optional<CourseMain> course = co_await RemoteServices::getMyCourseDetails(id);
+    if (!self) co_return;
+    if (!course) failure = LearningLoad::reasonOf(QString());
+    setCourseDetails(course ? std::move(*course) : CourseMain{});
+  } catch (const std::exception& e) {
+    logError(e);
+    if (!self) co_return;
+    failure = LearningLoad::reasonOf(QString());
+    // The course held stays only when it is the one asked for; another course's record would take the
+    // questions posted here.
+    const QVariant held = courseId();
+    if (!(held.isValid() && !held.isNull() && held.toString() == QString::number(id))) setCourseDetails(CourseMain{});
+  }
+  setDetailsError(failure);
+  setLoadingDetails(false);
+  if (auto* home = Registry::find<HomeController>()) home->resetOwned();
+}
+
+void MyCourseController::retryDetails() { runLogged(getCourseDetails()); }
+
+QCoro::Task<void> MyCourseController::openCourse(qint64 courseId) {
+  Navigation* n = nav();
+  n->setLoading(true);
+  setOpenedCourseId(static_cast<int>(courseId));
+  setDetailsTab(0);
+  setSelectedLessonId(0);
+  co_await getCourseDetails();
+  n->push(kView);
+  n->setLoading(false);
+}
+
+void MyCourseController::startOpenCourse(int courseId) { runLogged(openCourse(courseId)); }
+
+QCoro::Task<void> MyCourseController::openLesson(int lessonIndex) {
+  if (!courseDetails_.lessons || lessonIndex < 0 || lessonIndex >= static_cast<int>(courseDetails_.lessons->size()))
+    co_return;
+  const Lesson lesson = (*courseDetails_.lessons)[static_cast<std::size_t>(lessonIndex)];
+  const int lessonId = lesson.id.is_number_integer() ? static_cast<int>(lesson.id.get<qint64>()) : 0;
+  Navigation* n = nav();
+  if (LearningRules::lessonKind(lesson) != LearningRules::LessonKind::Quiz) {
+    n->setLoading(true);
+    setSelectedLessonId(lessonId);
+    HomeController::openPlayableLesson(lesson);
+    n->setLoading(false);
+    co_return;
+  }
+  // A quiz lesson: its quiz's details, then the start dialog.
+  setSelectedLessonId(lessonId);
+  const std::optional<qint64> quizId = LearningRules::lessonQuizId(lesson.quizId);
+  if (!quizId) {
+    CustomSnackBar::instance()->show(HomeController::translate("Error"), HomeController::translate("Error Starting Quiz"),
+                                     CustomSnackBar::red, CustomSnackBar::Bottom);
+    co_return;
+  }
+  n->setLoading(true);
+  QPointer<MyCourseController> self(this);
+  QuizController* quiz = QuizController::obtain();
+  quiz->setLessonQuizId(*quizId);
+  quiz->setQuizDetailsId(openedCourseId_);
+  try {
+    co_await quiz->getLessonQuizDetails();
+  } catch (const std::exception& e) {
+    logError(e);  // the dialog opens all the same, with an empty quiz time
+  }
+  n->setLoading(false);
+  if (self) emit quizDialogRequested();
+}
+
+void MyCourseController::startOpenLesson(int lessonIndex) { runLogged(openLesson(lessonIndex)); }
+
+// ---- questions --------------------------------------------------------------------------------------------
+
+QCoro::Task<void> MyCourseController::submitComment(QString courseId, QString text) {
+  QPointer<MyCourseController> self(this);
+  setSubmittingComment(true);
+  bool accepted = false;
+  QString message;
+  try {
+    const HttpAnswer answer = co_await RemoteServices::submitComment(courseId, text);
+    const json body = RemoteServices::parseLenient(answer.body);
+    if (body.is_discarded() || !body.is_object()) {
+      std::cerr << "error : the answer to the question is not JSON (status " << answer.status << ")" << std::endl;
+    } else {
+      message = RemoteServices::messageOf(body);
+      // A question counts as posted only when the server took it: 200, and `success` not false.
+      accepted = answer.status == 200 && !(body.contains("success") && body["success"] == false);
+    }
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  if (!self) co_return;
+  setSubmittingComment(false);
+  if (!accepted) {
+    CustomSnackBar::instance()->snackBarError(LearningLoad::reasonOf(message));
+    co_return;
+  }
+  CustomSnackBar::instance()->snackBarSuccess(message);
+  runLogged(getCourseDetails());
+  setCommentText(QString());
+  setDetailsTab(2);
+}
+
+void MyCourseController::send() {
+  if (!canSend()) return;
+  const QVariant id = courseId();
+  runLogged(submitComment(id.isValid() && !id.isNull() ? id.toString() : QString(), commentText_));
+}
+
+void MyCourseController::closeView() {
+  setCommentText(QString());
+  setSelectedLessonId(0);
+}
+
+void MyCourseController::askStoragePermission() {
+  PermissionsService::requestPermission([] { std::cerr << "Storage permission denied" << std::endl; });
+}

@@ -1,0 +1,104 @@
+// The learning dashboard's list work over 2 000 courses, next to the catalogue's search keystroke in the
+// same run: merging a reload into the list, and one keystroke of the dashboard's search. The summary
+// prints each as a ratio to the catalogue search's keystroke.
+#include "CourseClassQuizTabController.h"
+#include "HomeController.h"
+#include "LearningRules.h"
+#include "MyCourseController.h"
+#include "Service/Registry.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kCourses = 2000;
+
+std::vector<MyCourseModel> myCourses(int offset) {
+  std::vector<MyCourseModel> list;
+  for (int i = 0; i < kCourses; ++i) {
+    MyCourseModel c;
+    c.id = i + offset;
+    c.title = i % 2 ? "Course number " + std::to_string(i) : "دورة رقم " + std::to_string(i);
+    c.assignedInstructor = i % 3 ? "Sara" : "Mathilde Roy";
+    list.push_back(c);
+  }
+  return list;
+}
+
+std::vector<Course> catalogue() {
+  std::vector<Course> list;
+  for (const MyCourseModel& m : myCourses(1)) {
+    Course c;
+    c.id = m.id;
+    c.title = m.title;
+    c.assignedInstructor = m.assignedInstructor;
+    list.push_back(c);
+  }
+  return list;
+}
+
+const char* kKeys[] = {"m", "ma", "mat", "math", "mat", "ma", "m", ""};
+
+void CatalogueSearchKeystroke(benchmark::State& state) {
+  CourseListModel source;
+  source.setCourses(catalogue());
+  CourseSearch search;
+  search.setSource(&source);
+  int k = 0;
+  for (auto _ : state) search.setText(QString::fromLatin1(kKeys[k++ % 8]));
+}
+
+void DashboardSearchKeystroke(benchmark::State& state) {
+  MyCourseController::obtain()->courseList().setItems(myCourses(1));
+  CourseClassQuizTabController tabs;
+  int k = 0;
+  for (auto _ : state) tabs.onCourseSearchTextChanged(QString::fromLatin1(kKeys[k++ % 8]));
+}
+
+void MergeReload(benchmark::State& state) {
+  const std::vector<MyCourseModel> listed = myCourses(1);
+  const std::vector<MyCourseModel> answer = myCourses(1001);  // half known, half new
+  for (auto _ : state) {
+    std::vector<MyCourseModel> list = listed;
+    LearningRules::mergeById(list, answer);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+
+BENCHMARK(CatalogueSearchKeystroke);
+BENCHMARK(DashboardSearchKeystroke);
+BENCHMARK(MergeReload);
+
+class Summary : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double base = times_["CatalogueSearchKeystroke"];
+    if (base <= 0) return;
+    std::printf("\nOver %d courses, as a ratio to the catalogue search's keystroke:\n", kCourses);
+    std::printf("  dashboard search keystroke: %.2f\n", times_["DashboardSearchKeystroke"] / base);
+    std::printf("  merge of a reload:          %.2f\n", times_["MergeReload"] / base);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Summary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  return 0;
+}

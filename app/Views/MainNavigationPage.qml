@@ -111,14 +111,12 @@ Page {
         TabContent {
             objectName: "dashboardTab"
             current: shell.page === DashboardController.LearningPage
-            Label {
-                objectName: "dashboardPlaceholder"
-                anchors.centerIn: parent
-                visible: shell.signedIn
-                text: qsTr("Dashboard")
-                color: "#8E99B7"
-                font.pixelSize: 18
-                font.family: Assets.fontFamily
+            ScreenLoader {
+                objectName: "dashboardLoader"
+                active: shell.signedIn
+                source: Qt.resolvedUrl("MyCourseClassQuiz/CourseAndClass.qml")
+                fallbackName: "dashboardPlaceholder"
+                fallbackText: qsTr("Dashboard")
             }
         }
         TabContent {

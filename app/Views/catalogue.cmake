@@ -22,7 +22,6 @@ qt_target_qml_sources(app QML_FILES
   Views/Home/CurriculumWidget.qml
   Views/Home/ReviewWidget.qml
   Views/Home/ReviewSheet.qml
-  Views/Home/EnrolledCoursePlaceholder.qml
   Views/Home/LessonPlayerPlaceholder.qml
   Views/Cart/CartPage.qml
   Views/Cart/CheckoutPlaceholder.qml

@@ -129,7 +129,7 @@ TEST_F(CatalogueJourney, FreeCourseEnrolsAndThePageCloses) {
   EXPECT_TRUE(app.waitFor("allCourseView")) << "one step back: the list it was opened from";
   // Owned now: the course opens the enrolled view.
   ASSERT_TRUE(app.click("courseCard0"));
-  EXPECT_TRUE(app.waitFor("enrolledCoursePage"));
+  EXPECT_TRUE(app.waitFor("myCourseDetailsView"));
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 

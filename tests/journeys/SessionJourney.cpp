@@ -163,5 +163,5 @@ TEST_F(SessionJourney, ANewAccountRegistersAndIsSentBackToSignIn) {
   ASSERT_EQ(app.property("signInEmailInput", "text").toString(), "nour@vellora.test");
   ASSERT_TRUE(app.type("signInPasswordInput", "nour12345"));
   ASSERT_TRUE(press(app, "signInButton"));
-  EXPECT_TRUE(app.waitFor("dashboardPlaceholder", 15000));
+  EXPECT_TRUE(app.waitFor("courseAndClass", 15000));
 }

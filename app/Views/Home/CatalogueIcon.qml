@@ -1,7 +1,7 @@
 import QtQuick
 
 // The catalogue's line icons, drawn in any colour: "star", "star_half", "star_border", "lock", "play",
-// "document", "quiz", "cart", "school", "plus", "close", "search", "more".
+// "document", "quiz", "cart", "school", "plus", "close", "search", "more", "send", "download".
 Canvas {
     id: icon
     property string name: "star"
@@ -83,6 +83,13 @@ Canvas {
         case "search":
             ctx.beginPath(); ctx.arc(s * 0.42, s * 0.42, s * 0.26, 0, 2 * Math.PI); ctx.stroke();
             ctx.beginPath(); ctx.moveTo(s * 0.62, s * 0.62); ctx.lineTo(s * 0.88, s * 0.88); ctx.stroke(); break;
+        case "send":
+            ctx.beginPath(); ctx.moveTo(s * 0.12, s * 0.2); ctx.lineTo(s * 0.9, s * 0.5); ctx.lineTo(s * 0.12, s * 0.8);
+            ctx.lineTo(s * 0.24, s * 0.5); ctx.closePath(); ctx.fill(); break;
+        case "download":
+            ctx.beginPath(); ctx.moveTo(s / 2, s * 0.15); ctx.lineTo(s / 2, s * 0.65);
+            ctx.moveTo(s * 0.3, s * 0.45); ctx.lineTo(s / 2, s * 0.65); ctx.lineTo(s * 0.7, s * 0.45);
+            ctx.moveTo(s * 0.2, s * 0.85); ctx.lineTo(s * 0.8, s * 0.85); ctx.stroke(); break;
         case "more":
             for (let k = 0; k < 3; ++k) {
                 ctx.beginPath(); ctx.arc(s / 2, s * (0.22 + 0.28 * k), s * 0.08, 0, 2 * Math.PI); ctx.fill();

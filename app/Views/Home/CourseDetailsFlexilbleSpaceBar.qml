@@ -8,7 +8,8 @@ import Vellora
 Item {
     id: bar
     objectName: "courseDetailsFlexilbleSpaceBar"
-    readonly property var home: Registry.get("HomeController")
+    // What the header shows: the catalogue's course, or another controller with the same course fields.
+    property var home: Registry.get("HomeController")
     height: 280
 
     Image {

@@ -1,0 +1,30 @@
+import QtQuick
+import Vellora
+
+// A round 40 × 40 picture of a person: "images/profile.jpg" when there is none or it does not load.
+Rectangle {
+    id: avatar
+    property string source
+    width: 40
+    height: 40
+    radius: 20
+    clip: true
+    color: Qt.rgba(0, 0, 0, 0.12)
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: avatar.source
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        sourceSize.width: 80
+        visible: status === Image.Ready
+    }
+    Image {
+        objectName: "defaultAvatar"
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready
+        source: Assets.url("images/profile.jpg")
+        fillMode: Image.PreserveAspectCrop
+        sourceSize.width: 80
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// Asks before a lesson's quiz starts: its time, "Cancel" and "Start" (an indicator while it starts).
+Dialog {
+    id: dialog
+    objectName: "quizStartDialog"
+    readonly property var quiz: Registry.get("QuizController")
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    Material.theme: Material.Light
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+    background: Rectangle { radius: 8; color: "white" }
+
+    Connections {
+        target: dialog.quiz
+        function onQuizStarted() { dialog.close() }
+    }
+
+    contentItem: Column {
+        spacing: 12
+        Text {
+            objectName: "quizDialogTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: "Start Quiz"
+            color: "black"
+            font.pixelSize: 16
+            font.bold: true
+            font.family: Assets.fontFamily
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: qsTr("Do you want to start the quiz?")
+            color: "black"
+            wrapMode: Text.Wrap
+            font.family: Assets.fontFamily
+        }
+        Text {
+            objectName: "quizTimeLine"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: dialog.quiz ? dialog.quiz.quizTimeLine : ""
+            color: "black"
+            wrapMode: Text.Wrap
+            font.family: Assets.fontFamily
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Button {
+                objectName: "quizCancel"
+                text: qsTr("Cancel")
+                flat: true
+                onClicked: dialog.close()
+            }
+            Button {
+                objectName: "quizStart"
+                visible: !(dialog.quiz && dialog.quiz.isStartingQuiz)
+                text: qsTr("Start")
+                Material.background: AppStyles.primary(false)
+                Material.foreground: "white"
+                onClicked: dialog.quiz.startFromLesson()
+            }
+            BusyIndicator {
+                objectName: "quizStarting"
+                visible: dialog.quiz ? dialog.quiz.isStartingQuiz : false
+                running: visible
+                width: 36
+                height: 36
+            }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+# The learning dashboard and the enrolled course: controllers, rules, the endpoints' operations, screens.
+target_sources(app PRIVATE
+  Controller/LearningRules.cpp Controller/LearningRules.h Controller/LearningLoad.h
+  Controller/MyCourseController.cpp Controller/MyCourseController.h
+  Controller/CourseClassQuizTabController.cpp Controller/CourseClassQuizTabController.h
+  Controller/ClassController.cpp Controller/ClassController.h
+  Controller/QuizController.cpp Controller/QuizController.h
+  Service/RemoteServicesLearning.cpp
+)
+
+qt_target_qml_sources(app QML_FILES
+  Views/MyCourseClassQuiz/CourseAndClass.qml
+  Views/MyCourseClassQuiz/MyCoursePage.qml
+  Views/MyCourseClassQuiz/MyItemGrid.qml
+  Views/MyCourseClassQuiz/MyCourseCard.qml
+  Views/MyCourseClassQuiz/MyCourseDetailsView.qml
+  Views/MyCourseClassQuiz/EnrolledCurriculum.qml
+  Views/MyCourseClassQuiz/FileDetailsWidget.qml
+  Views/MyCourseClassQuiz/QuestionsAnswerWidget.qml
+  Views/MyCourseClassQuiz/QuizStartDialog.qml
+  Views/MyCourseClassQuiz/QuizScreenPlaceholder.qml
+  Views/MyCourseClassQuiz/ListFailure.qml
+  Views/MyCourseClassQuiz/Avatar.qml
+)

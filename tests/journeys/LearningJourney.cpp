@@ -1,0 +1,149 @@
+// The student's own road against the demo server: the learning dashboard with its search, completion kept
+// until a refresh, an enrolled course opened from the dashboard, its lessons by kind, the quiz start
+// dialog, and a posted question.
+#include "support/Journey.h"
+
+#include <QThread>
+
+using namespace journey;
+
+namespace {
+
+QString text(Client& app, const QString& name) { return app.property(name, "text").toString(); }
+
+bool waitForText(Client& app, const QString& name, const QString& value, int timeoutMs = 10000) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (text(app, name) == value) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+class LearningJourney : public JourneyTest {
+ protected:
+  // Signed in from the Cart tab; the welcome message let go; then the learning dashboard.
+  Client& startOnDashboard() {
+    server = std::make_unique<Devserver>();
+    EXPECT_TRUE(server->running());
+    Client::Options options;
+    options.serverOrigin = server->origin();
+    Client& app = startClient(options);
+    EXPECT_TRUE(app.waitFor("homePage", 10000));
+    EXPECT_TRUE(app.click("tabCart"));
+    EXPECT_TRUE(app.waitFor("signInEmailInput"));
+    EXPECT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
+    EXPECT_TRUE(app.type("signInPasswordInput", "student123"));
+    EXPECT_TRUE(app.click("signInButton"));
+    EXPECT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
+    EXPECT_TRUE(app.waitFor("snackbar", 5000));
+    EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    EXPECT_TRUE(app.click("tabDashboard"));
+    EXPECT_TRUE(app.waitFor("courseAndClass"));
+    EXPECT_TRUE(app.waitFor("myCourseCard7", 10000)) << "the student's eight courses";
+    return app;
+  }
+  // Opens the course card whose title holds `title` (searched first) and waits for the enrolled view.
+  void openCourse(Client& app, const QString& title) {
+    ASSERT_TRUE(app.type("dashboardSearch", title));
+    ASSERT_TRUE(app.waitFor("myCourseCard0"));
+    ASSERT_TRUE(app.waitFor("myCourseCard1", 1500, /*shown=*/false));
+    ASSERT_TRUE(app.click("myCourseCard0"));
+    ASSERT_TRUE(app.waitFor("myCourseDetailsView"));
+    ASSERT_TRUE(app.waitFor("myChapterCard3", 10000));
+  }
+};
+
+}  // namespace
+
+TEST_F(LearningJourney, SearchCoursesByTitleAndQuizzesByInstructorToo) {
+  Client& app = startOnDashboard();
+  app.screenshot(artifactsDir() + "/learning-dashboard.png");
+  ASSERT_TRUE(app.type("dashboardSearch", "math"));
+  ASSERT_TRUE(app.waitFor("myCourseCard0"));
+  EXPECT_TRUE(app.waitFor("myCourseCard1", 2000, /*shown=*/false)) << "Mathilde's course matches on its instructor only";
+  EXPECT_TRUE(app.waitForText("Calculus I: Applied Mathematics"));
+  app.screenshot(artifactsDir() + "/learning-search-courses.png");
+
+  ASSERT_TRUE(app.click("dashboardTab2"));
+  ASSERT_TRUE(app.waitFor("myQuizCard0", 10000));
+  EXPECT_TRUE(app.waitFor("myQuizCard1", 2000, /*shown=*/false)) << "one quiz, found by its instructor";
+  app.screenshot(artifactsDir() + "/learning-search-quizzes.png");
+
+  // Cleared, the whole grids come back.
+  ASSERT_TRUE(app.type("dashboardSearch", ""));
+  EXPECT_TRUE(app.waitFor("myQuizCard2"));
+  ASSERT_TRUE(app.click("dashboardTab0"));
+  EXPECT_TRUE(app.waitFor("myCourseCard7"));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(LearningJourney, CompletionChangedOnTheServerShowsAfterARefresh) {
+  Client& app = startOnDashboard();
+  // The newest enrolment first: course 35 ("Calculus I: Applied Mathematics") at 45 %.
+  ASSERT_TRUE(app.type("dashboardSearch", "Calculus"));
+  ASSERT_TRUE(app.waitFor("myCourseCard0"));
+  const QString before = text(app, "completionText");
+  EXPECT_TRUE(before.startsWith("45% ")) << before.toStdString();
+  server->admin("POST", "/__admin/completion", R"({"email":"student@vellora.test","course_id":35,"percent":80})");
+
+  // Selecting the courses tab again merges: the course keeps its old percentage.
+  ASSERT_TRUE(app.click("dashboardTab1"));
+  ASSERT_TRUE(app.click("dashboardTab0"));
+  QThread::msleep(1000);
+  EXPECT_TRUE(text(app, "completionText").startsWith("45% "));
+  // A refresh shows the new one.
+  ASSERT_TRUE(app.key("F5"));
+  EXPECT_TRUE(waitForText(app, "completionText", "80% " + text(app, "completionText").mid(4)));
+  EXPECT_TRUE(text(app, "completionText").startsWith("80% "));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
+  Client& app = startOnDashboard();
+  openCourse(app, "Calculus");
+  app.screenshot(artifactsDir() + "/learning-course.png");
+
+  // A video lesson: the player with the student's e-mail as its watermark.
+  ASSERT_TRUE(app.click("expansionHeaderArea"));
+  ASSERT_TRUE(app.waitFor("myChapterTotal"));
+  ASSERT_TRUE(app.click("myLesson0"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
+  EXPECT_TRUE(text(app, "playerAddress").contains("youtube.com")) << text(app, "playerAddress").toStdString();
+  EXPECT_EQ(app.property("lessonPlayerPage", "watermark").toString(), "student@vellora.test");
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+
+  // A PDF lesson: the server's origin, a slash and the lesson's path.
+  ASSERT_TRUE(app.click("myLesson1"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
+  EXPECT_EQ(text(app, "playerAddress"), server->origin() + "/uploads/lessons/lesson-notes.pdf");
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+  EXPECT_EQ(app.property("myLesson1", "selected").toBool(), true) << "the last opened lesson is outlined";
+
+  // The quiz lesson of the second chapter: its start dialog, then the attempt.
+  ASSERT_TRUE(app.click("myChapterCard1"));
+  QThread::msleep(400);
+  ASSERT_TRUE(app.clickText("Chapter 2 check"));
+  ASSERT_TRUE(app.waitFor("quizStartDialog"));
+  EXPECT_TRUE(text(app, "quizTimeLine").contains("10")) << text(app, "quizTimeLine").toStdString();
+  app.screenshot(artifactsDir() + "/learning-quiz-dialog.png");
+  ASSERT_TRUE(app.click("quizStart"));
+  ASSERT_TRUE(app.waitFor("quizScreenPage"));
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("quizScreenPage", 5000, /*shown=*/false));
+
+  // A file lesson opens nothing.
+  ASSERT_TRUE(app.clickText("Exercise files"));
+  EXPECT_TRUE(app.waitFor("lessonPlayerPage", 800, /*shown=*/false));
+
+  // A question, posted and listed.
+  ASSERT_TRUE(app.click("myDetailsTab2"));
+  ASSERT_TRUE(app.waitFor("commentField"));
+  ASSERT_TRUE(app.type("commentField", "Is there a break week?"));
+  ASSERT_TRUE(app.click("sendComment"));
+  EXPECT_TRUE(app.waitForText("Is there a break week?", 10000));
+  EXPECT_TRUE(waitForText(app, "commentField", ""));
+  app.screenshot(artifactsDir() + "/learning-questions.png");
+  EXPECT_EQ(app.closeAndWait(), 0);
+}

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtTest
+import Vellora
+
+// The learning dashboard and an enrolled course over the demo server, with pictures of each state.
+Item {
+    id: root
+    width: 1000
+    height: 760
+    readonly property var site: Registry.get("SiteController")
+    readonly property var tabs: Registry.get("CourseClassQuizTabController")
+    readonly property var mine: Registry.get("MyCourseController")
+    readonly property var quiz: Registry.get("QuizController")
+    readonly property bool dark: ThemeService.dark
+
+    Material.theme: dark ? Material.Dark : Material.Light
+    Material.primary: AppStyles.primary(dark)
+    Material.accent: AppStyles.primary(dark)
+    Material.foreground: AppStyles.text(dark)
+    LayoutMirroring.enabled: site ? site.layoutRtl : false
+    LayoutMirroring.childrenInherit: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.dark ? "#000000" : "#ffffff"
+        Rectangle { anchors.fill: parent; color: AppStyles.background(root.dark) }
+    }
+    StackView {
+        id: navigator
+        anchors.fill: parent
+        function pushScreen(url, props) { push(url, props || {}, StackView.Immediate) }
+        function popScreen() { pop(StackView.Immediate) }
+        function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
+        Component.onCompleted: Navigation.attach(navigator)
+    }
+    SnackBarHost {}
+
+    TestCase {
+        id: test
+        name: "Learning"
+        when: windowShown
+
+        function picture(name) {
+            if (screenshotDir === "")
+                return;
+            wait(300);
+            const image = grabImage(root);
+            image.save(screenshotDir + "/" + name + ".png");
+        }
+        function current() { return navigator.currentItem }
+        function backToDashboard() {
+            while (navigator.depth > 1)
+                navigator.pop(StackView.Immediate);
+            CustomSnackBar.dismiss();
+        }
+
+        function initTestCase() {
+            if (wantDark !== ThemeService.dark)
+                ThemeService.switchTheme();
+            tryVerify(() => root.site.currentCode !== "", 10000);
+            navigator.push(Qt.resolvedUrl("qrc:/Vellora/Views/MyCourseClassQuiz/CourseAndClass.qml"), {}, StackView.Immediate);
+            tryVerify(() => root.mine.myCourses.count === 8 && !root.mine.isLoadingCourses, 15000);
+        }
+
+        function test_1_dashboard_and_search() {
+            const page = current();
+            tryVerify(() => findChild(page, "myCourseCard0") !== null);
+            picture("dashboard-courses");
+            const field = findChild(page, "dashboardSearch");
+            field.text = "math";
+            compare(root.tabs.filteredCourses.count, 1);
+            picture("dashboard-courses-search");
+            const bar = findChild(page, "dashboardTabs");
+            bar.currentIndex = 2;
+            tryVerify(() => root.quiz.myQuizzes.count === 3 && !root.quiz.isLoadingQuizzes, 10000);
+            compare(root.tabs.filteredQuizzes.count, 1);
+            compare(field.placeholderText, root.site.lookup("Search in") + " " + root.site.lookup("quiz"));
+            picture("dashboard-quizzes-search");
+            field.text = "";
+            tryVerify(() => findChild(page, "myQuizCard2") !== null);
+            picture("dashboard-quizzes");
+            bar.currentIndex = 1;
+            tryVerify(() => findChild(page, "myClassCard1") !== null, 10000);
+            picture("dashboard-classes");
+            field.text = "zzzz";
+            tryVerify(() => findChild(page, "myClassEmpty").visible);
+            picture("dashboard-classes-nothing-found");
+            field.text = "";
+            bar.currentIndex = 0;
+        }
+
+        function test_2_enrolled_course() {
+            root.mine.startOpenCourse(35);
+            tryVerify(() => current().objectName === "myCourseDetailsView" && !root.mine.isLoadingDetails, 10000);
+            const view = current();
+            compare(root.mine.courseTitle, "Calculus I: Applied Mathematics");
+            tryVerify(() => findChild(view, "myChapterCard0") !== null);
+            const chapter = findChild(view, "myChapterCard0");
+            chapter.toggle();
+            tryVerify(() => findChild(chapter, "myLesson1") !== null);
+            wait(400);
+            const pdf = findChild(chapter, "myLesson1");
+            mouseClick(pdf);
+            tryVerify(() => current().objectName === "lessonPlayerPage");
+            verify(current().address.endsWith("/uploads/lessons/lesson-notes.pdf"));
+            picture("lesson-pdf-placeholder");
+            navigator.pop(StackView.Immediate);
+            tryVerify(() => pdf.selected);
+            findChild(view, "myChapterCard3").toggle();
+            wait(400);
+            picture("course-curriculum");
+
+            // The quiz lesson of the last chapter: timed per question.
+            const lessons = root.mine.chapters[3].lessons;
+            root.mine.startOpenLesson(lessons[lessons.length - 1].index);
+            const dialog = findChild(view, "quizStartDialog");
+            tryVerify(() => dialog.opened, 10000);
+            verify(root.quiz.quizTimeLine.indexOf(root.site.lookup("minute(s) per question")) > 0);
+            picture("quiz-start-dialog");
+            dialog.close();
+            tryVerify(() => !dialog.visible);
+
+            const tabBar = findChild(view, "MyCourseDetailsTabController");
+            tabBar.currentIndex = 1;
+            tryVerify(() => findChild(view, "fileRow1") !== null);
+            picture("course-files");
+            tabBar.currentIndex = 2;
+            tryVerify(() => findChild(view, "comment2") !== null);
+            findChild(view, "commentField").text = "Is there a break week? ";
+            picture("course-questions");
+            mouseClick(findChild(view, "sendComment"));
+            tryVerify(() => root.mine.commentText === "" && !root.mine.isSubmittingComment, 10000);
+            tryVerify(() => findChild(view, "comment3") !== null, 10000);
+            picture("course-question-posted");
+            backToDashboard();
+        }
+
+        function test_3_course_that_does_not_load() {
+            root.mine.startOpenCourse(999999);
+            tryVerify(() => current().objectName === "myCourseDetailsView" && !root.mine.isLoadingDetails, 10000);
+            verify(findChild(current(), "myDetailsFailure").visible);
+            picture("course-failed");
+            backToDashboard();
+        }
+    }
+}

@@ -70,7 +70,9 @@ TEST_F(LearningJourney, SearchCoursesByTitleAndQuizzesByInstructorToo) {
   app.screenshot(artifactsDir() + "/learning-search-quizzes.png");
 
   // Cleared, the whole grids come back.
-  ASSERT_TRUE(app.type("dashboardSearch", ""));
+  ASSERT_TRUE(app.type("dashboardSearch", ""));  // the cursor into the field
+  ASSERT_TRUE(app.key("Ctrl+A"));
+  ASSERT_TRUE(app.key("Backspace"));
   EXPECT_TRUE(app.waitFor("myQuizCard2"));
   ASSERT_TRUE(app.click("dashboardTab0"));
   EXPECT_TRUE(app.waitFor("myCourseCard7"));
@@ -125,12 +127,15 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   ASSERT_TRUE(app.click("myChapterCard1"));
   QThread::msleep(400);
   ASSERT_TRUE(app.clickText("Chapter 2 check"));
-  ASSERT_TRUE(app.waitFor("quizStartDialog"));
+  // The dialog is a popup, named on no visual item: its content shows it.
+  ASSERT_TRUE(app.waitFor("quizTimeLine"));
   EXPECT_TRUE(text(app, "quizTimeLine").contains("10")) << text(app, "quizTimeLine").toStdString();
   app.screenshot(artifactsDir() + "/learning-quiz-dialog.png");
   ASSERT_TRUE(app.click("quizStart"));
   ASSERT_TRUE(app.waitFor("quizScreenPage"));
+  ASSERT_TRUE(app.waitFor("quizTimeLine", 5000, /*shown=*/false)) << "the dialog closes once the attempt is open";
   ASSERT_TRUE(app.key("Esc"));
+  if (!app.waitFor("quizScreenPage", 2000, /*shown=*/false)) app.key("Esc");
   ASSERT_TRUE(app.waitFor("quizScreenPage", 5000, /*shown=*/false));
 
   // A file lesson opens nothing.

@@ -23,8 +23,20 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: qsTr("Retry")
         Accessible.name: text
-        Material.background: AppStyles.primary(ThemeService.dark)
-        Material.foreground: "white"
+        background: Rectangle {
+            implicitWidth: 120
+            implicitHeight: 40
+            radius: 20
+            color: AppStyles.primary(ThemeService.dark)
+        }
+        contentItem: Text {
+            text: parent.text
+            color: "white"
+            font.family: Assets.fontFamily
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
         onClicked: failure.retry()
     }
 }

@@ -24,6 +24,11 @@ Page {
     Connections {
         target: page.mine
         function onQuizDialogRequested() { quizDialog.open() }
+        // The field follows the controller's text (emptied after a question is posted, or when the view closes).
+        function onCommentTextChanged() {
+            if (field.text !== page.mine.commentText)
+                field.text = page.mine.commentText;
+        }
     }
 
     BusyIndicator {
@@ -161,7 +166,7 @@ Page {
                     wrapMode: TextEdit.Wrap
                     horizontalAlignment: Text.AlignLeft
                     font.family: Assets.fontFamily
-                    text: page.mine ? page.mine.commentText : ""
+                    Component.onCompleted: text = page.mine ? page.mine.commentText : ""
                     onTextChanged: if (page.mine && page.mine.commentText !== text) page.mine.commentText = text
                     Keys.onPressed: (event) => {
                         if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)

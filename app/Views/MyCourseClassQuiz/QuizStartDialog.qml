@@ -8,14 +8,13 @@ Dialog {
     id: dialog
     objectName: "quizStartDialog"
     readonly property var quiz: Registry.get("QuizController")
+    readonly property var site: Registry.get("SiteController")
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 40 : 420)
     modal: true
     closePolicy: Popup.CloseOnEscape
     Material.theme: Material.Light
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
     background: Rectangle { radius: 8; color: "white" }
 
     Connections {
@@ -25,6 +24,9 @@ Dialog {
 
     contentItem: Column {
         spacing: 12
+        // The dialog lives on the window's overlay, outside the screens: it takes the direction itself.
+        LayoutMirroring.enabled: dialog.site ? dialog.site.layoutRtl : false
+        LayoutMirroring.childrenInherit: true
         Text {
             objectName: "quizDialogTitle"
             width: parent.width
@@ -65,8 +67,16 @@ Dialog {
                 objectName: "quizStart"
                 visible: !(dialog.quiz && dialog.quiz.isStartingQuiz)
                 text: qsTr("Start")
-                Material.background: AppStyles.primary(false)
-                Material.foreground: "white"
+                Accessible.name: text
+                background: Rectangle { implicitWidth: 88; implicitHeight: 40; radius: 4; color: AppStyles.primary(false) }
+                contentItem: Text {
+                    text: parent.text
+                    color: "white"
+                    font.family: Assets.fontFamily
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: dialog.quiz.startFromLesson()
             }
             BusyIndicator {

@@ -45,7 +45,9 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 placeholderText: qsTr("Search in") + " " + (page.tabs ? page.tabs.searchScope : "")
                 Accessible.name: placeholderText
-                leftPadding: 40
+                // The icon stands at the field's start: left in English, right in Arabic.
+                leftPadding: LayoutMirroring.enabled ? 12 : 40
+                rightPadding: LayoutMirroring.enabled ? 40 : 12
                 horizontalAlignment: Text.AlignLeft
                 color: "black"
                 placeholderTextColor: "#8E99B7"
@@ -57,7 +59,7 @@ Page {
                     width: 20
                     height: 20
                     anchors.verticalCenter: parent.verticalCenter
-                    x: 12
+                    x: LayoutMirroring.enabled ? parent.width - width - 12 : 12
                 }
                 onTextChanged: if (page.tabs) page.tabs.onCourseSearchTextChanged(text)
             }

@@ -72,14 +72,12 @@ Item {
         anchors.top: headingText.bottom
         anchors.topMargin: 8
         anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 7
-        anchors.rightMargin: 7
+        // The layout's card grid: as many cells as columns fit the content column, centred.
+        readonly property real column: LayoutRules.columnWidth(tab.width, LayoutRules.listColumn)
+        width: LayoutRules.gridColumns(column) * cellWidth + 1
+        x: (tab.width - width) / 2
         clip: true
-        // Two columns, more on a wide window.
-        readonly property int columns: Math.max(2, Math.floor(width / 260))
-        cellWidth: width / columns
+        cellWidth: LayoutRules.cardWidth(column) + LayoutRules.gridSpacing
         cellHeight: (tab.searching ? tab.cellHeightSearching : tab.cellHeightNormal) + 10
         model: tab.shown
         // Pulling the list down refreshes it.
@@ -90,7 +88,7 @@ Item {
             height: grid.cellHeight
             Loader {
                 anchors.fill: parent
-                anchors.margins: 5
+                anchors.margins: LayoutRules.gridSpacing / 2
                 sourceComponent: tab.courseCards ? courseCard : itemCard
                 readonly property var entry: model
                 readonly property int entryIndex: index

@@ -62,6 +62,13 @@ double cartSum(Db &db, std::int64_t user)
     return st.real(0);
 }
 
+// A coupon is priced against one cart: adding or removing a course drops it.
+void forgetCoupon(Db &db, std::int64_t user)
+{
+    Stmt st(db, "DELETE FROM cart_coupons WHERE user_id = ?");
+    st.args(user).run();
+}
+
 } // namespace
 
 void registerCartApi(App &app)
@@ -101,7 +108,9 @@ void registerCartApi(App &app)
         }
         Stmt ins(c.db(), "INSERT INTO carts(user_id, course_id, tracking, price, created_at) VALUES(?, ?, ?, ?, ?)");
         ins.args(u->id, id, tracking, f.effective, nowText()).run();
-        c.ok(json{{"id", c.db().lastId()}, {"tracking", tracking}}, "Course added to cart");
+        const auto added = c.db().lastId();
+        forgetCoupon(c.db(), u->id);
+        c.ok(json{{"id", added}, {"tracking", tracking}}, "Course added to cart");
     });
 
     app.get("/api/cart-list", [](Ctx &c) {
@@ -134,6 +143,7 @@ void registerCartApi(App &app)
             c.fail(404, "Cart item not found");
             return;
         }
+        forgetCoupon(c.db(), u->id);
         c.ok(nullptr, "Course removed from cart");
     });
 
@@ -144,6 +154,7 @@ void registerCartApi(App &app)
         auto code = c.field("code");
         double total = cartSum(c.db(), u->id);
         auto refuse = [&](const std::string &msg) {
+            forgetCoupon(c.db(), u->id);
             c.send(200, json{{"success", false}, {"message", msg}, {"total", moneyText(total)}, {"data", nullptr}});
         };
         if (code.empty()) {
@@ -176,6 +187,9 @@ void registerCartApi(App &app)
         body["total"] = moneyText(newTotal);
         body["discount"] = moneyText(discount);
         body["data"] = {{"code", code}, {"total", moneyText(newTotal)}, {"discount", moneyText(discount)}};
+        // The order of this cart is priced with it (until the cart changes).
+        Stmt keep(c.db(), "INSERT OR REPLACE INTO cart_coupons(user_id, code) VALUES(?, ?)");
+        keep.args(u->id, code).run();
         c.send(200, body);
     });
 

@@ -267,6 +267,7 @@ void App::init()
     registerCartApi(*this);
     registerLearningApi(*this);
     registerPlacesApi(*this);
+    registerPaymentsApi(*this);
     registerStatic();
 
     // Anything else: a JSON 404 (still recorded and open to faults).

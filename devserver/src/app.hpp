@@ -129,6 +129,7 @@ void registerCatalogueApi(App &app);
 void registerCartApi(App &app);
 void registerLearningApi(App &app);
 void registerPlacesApi(App &app);
+void registerPaymentsApi(App &app);
 
 // Schema and seed data.
 void createSchema(Db &db);

@@ -92,11 +92,23 @@ CREATE TABLE cities(
 CREATE TABLE coupons(
   id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, value REAL NOT NULL,
   min_total REAL NOT NULL DEFAULT 0, active INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE cart_coupons(user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, code TEXT NOT NULL);
+CREATE TABLE billing_addresses(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, tracking_id TEXT,
+  first_name TEXT, last_name TEXT, company_name TEXT, country_id INTEGER, state_id INTEGER, city_id INTEGER,
+  address1 TEXT, address2 TEXT, zip_code TEXT, phone TEXT, email TEXT, details TEXT, payment_method TEXT,
+  created_at TEXT NOT NULL);
+CREATE TABLE orders(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
+  amount REAL NOT NULL, billing_id INTEGER, status TEXT NOT NULL, gateway TEXT, created_at TEXT NOT NULL);
+CREATE TABLE order_items(
+  order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE, course_id INTEGER NOT NULL, price REAL NOT NULL);
 )SQL";
 
 const char *kDrop = R"SQL(
 PRAGMA foreign_keys = OFF;
-DROP TABLE IF EXISTS quiz_tests; DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
+DROP TABLE IF EXISTS order_items; DROP TABLE IF EXISTS orders; DROP TABLE IF EXISTS billing_addresses;
+DROP TABLE IF EXISTS cart_coupons; DROP TABLE IF EXISTS quiz_tests; DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
 DROP TABLE IF EXISTS comments; DROP TABLE IF EXISTS reviews; DROP TABLE IF EXISTS course_files;
 DROP TABLE IF EXISTS lessons; DROP TABLE IF EXISTS quiz_options; DROP TABLE IF EXISTS quiz_questions; DROP TABLE IF EXISTS quizzes; DROP TABLE IF EXISTS chapters;
 DROP TABLE IF EXISTS courses; DROP TABLE IF EXISTS levels; DROP TABLE IF EXISTS categories;
@@ -127,6 +139,7 @@ void seedAll(Db &db, const Options &opts, const std::filesystem::path &publicDir
     seedPlaces(db);
     seedUsers(db, publicDir);
     seedCatalogue(db, opts, publicDir);
+    seedPayments(db, publicDir);
     Stmt(db, "INSERT INTO seed_info(key, value) VALUES('seeded_at', datetime('now'))").run();
     Stmt(db, "INSERT INTO seed_info(key, value) VALUES('schema', ?)").args(schemaFingerprint()).run();
     tx.commit();
@@ -223,7 +236,7 @@ void seedUsers(Db &db, const std::filesystem::path &publicDir)
     // Verified student with a full profile.
     st.args(1, "سارة بن علي", "student@vellora.test", "+213555010203", pw, "uploads/avatars/student.png",
             "طالبة علوم الحاسوب", "أتعلم البرمجة وتصميم الواجهات في وقت فراغي.", "طالبة في السنة الثالثة",
-            "12 شارع الاستقلال", 1, 1, 1, "16000", "2001-04-12", "ar", "verified", 4.5, 1500.0, "سارة",
+            "12 شارع الاستقلال", 1, 1, 1, "16000", "2001-04-12", "ar", "verified", 4.5, 6000.0, "سارة",
             "بن علي")
         .run();
     st.reset();

@@ -14,6 +14,7 @@ extern const std::string_view kLangEnJson;
 void seedCore(Db &db, const std::filesystem::path &publicDir);
 void seedPlaces(Db &db);
 void seedUsers(Db &db, const std::filesystem::path &publicDir);
+void seedPayments(Db &db, const std::filesystem::path &publicDir);
 void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &publicDir);
 
 } // namespace devserver

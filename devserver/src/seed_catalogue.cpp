@@ -528,6 +528,7 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         {"VELLORA10", "percent", 10, 0, 1},
         {"SAVE500", "fixed", 500, 1000, 1},
         {"EXPIRED20", "percent", 20, 0, 0},
+        {"FREE100", "percent", 100, 0, 1},
     };
     for (auto &[code, kind, value, min, active] : coupons) {
         cp.args(code, kind, value, min, active).run();

@@ -1,0 +1,328 @@
+// Checkout: payment gateways, saved billing addresses, orders and payment reports.
+#include "png.hpp"
+#include "records.hpp"
+#include "seed.hpp"
+
+#include <cmath>
+#include <map>
+
+namespace devserver {
+
+namespace {
+
+// The gateways offered, in this order: the nine the client knows, a lower-case twin, one it does not know,
+// and a logo that does not exist.
+struct Gateway {
+    const char *method;
+    const char *logo;
+};
+const Gateway kGateways[] = {
+    {"Wallet", "uploads/gateways/wallet.png"},       {"RazorPay", "uploads/gateways/razorpay.png"},
+    {"PayPal", "uploads/gateways/paypal.png"},       {"paypal", "uploads/gateways/paypal.png"},
+    {"PayTM", "uploads/gateways/paytm.png"},         {"Stripe", "uploads/gateways/stripe.png"},
+    {"PayStack", "uploads/gateways/paystack.png"},   {"FlutterWave", "uploads/gateways/flutterwave.png"},
+    {"Instamojo", "uploads/gateways/missing.png"},   {"Sslcommerz", "uploads/gateways/sslcommerz.png"},
+    {"Bkash", "uploads/gateways/bkash.png"},
+};
+
+bool sameAmount(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+json countryJson(Db &db, std::int64_t id)
+{
+    Stmt st(db, "SELECT id, name, iso3, iso2, phonecode, currency, capital, active_status FROM countries WHERE id = ?");
+    st.args(id);
+    if (!st.step()) return nullptr;
+    auto text = [&](int i) { return st.isNull(i) ? json(nullptr) : json(st.text(i)); };
+    return json{{"id", st.i64(0)},  {"name", text(1)},     {"iso3", text(2)},    {"iso2", text(3)},
+                {"phonecode", text(4)}, {"currency", text(5)}, {"capital", text(6)}, {"active_status", st.i64(7)}};
+}
+
+struct CartFacts {
+    std::string tracking;
+    double sum = 0;
+    std::string coupon;
+    std::vector<std::pair<std::int64_t, double>> lines; // course, price
+};
+
+CartFacts cartFacts(Db &db, std::int64_t user)
+{
+    CartFacts f;
+    Stmt st(db, "SELECT course_id, price, tracking FROM carts WHERE user_id = ? ORDER BY id");
+    st.args(user);
+    while (st.step()) {
+        f.lines.emplace_back(st.i64(0), st.real(1));
+        f.sum += st.real(1);
+        if (f.tracking.empty()) f.tracking = st.text(2);
+    }
+    Stmt cp(db, "SELECT code FROM cart_coupons WHERE user_id = ?");
+    cp.args(user);
+    if (cp.step()) f.coupon = cp.text(0);
+    return f;
+}
+
+// The amount after the coupon the student applied to this cart (none: the sum).
+double amountAfterCoupon(Db &db, const CartFacts &cart)
+{
+    if (cart.coupon.empty()) return cart.sum;
+    Stmt st(db, "SELECT kind, value, min_total, active FROM coupons WHERE code = ?");
+    st.args(cart.coupon);
+    if (!st.step() || st.i64(3) == 0 || cart.sum < st.real(2)) return cart.sum;
+    double discount = st.text(0) == "percent" ? cart.sum * st.real(1) / 100.0 : std::min(st.real(1), cart.sum);
+    return std::max(0.0, std::round((cart.sum - discount) * 100) / 100);
+}
+
+// Enrols the student in the order's courses (once each) and empties the cart.
+void fulfil(Db &db, std::int64_t user, std::int64_t order, const std::string &tracking)
+{
+    Stmt items(db, "SELECT course_id, price FROM order_items WHERE order_id = ?");
+    items.args(order);
+    while (items.step()) {
+        Stmt ins(db, "INSERT OR IGNORE INTO enrolls(course_id, user_id, tracking, price, created_at) VALUES(?, ?, ?, ?, ?)");
+        ins.args(items.i64(0), user, tracking, items.real(1), nowText()).run();
+    }
+    Stmt del(db, "DELETE FROM carts WHERE user_id = ?");
+    del.args(user).run();
+    Stmt dc(db, "DELETE FROM cart_coupons WHERE user_id = ?");
+    dc.args(user).run();
+}
+
+} // namespace
+
+// "{amount: 150.0, tracking: TRK-1}" -> {"amount": "150.0", "tracking": "TRK-1"}: the client's map text, its
+// entries split at the top level (nested maps and lists stay whole).
+std::map<std::string, std::string> parseMapText(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}') return out;
+    const std::string inner = text.substr(1, text.size() - 2);
+    int depth = 0;
+    std::size_t start = 0;
+    auto take = [&](std::size_t end) {
+        std::string entry = inner.substr(start, end - start);
+        const auto colon = entry.find(": ");
+        if (colon != std::string::npos) out[entry.substr(0, colon)] = entry.substr(colon + 2);
+    };
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const char ch = inner[i];
+        if (ch == '{' || ch == '[') ++depth;
+        if (ch == '}' || ch == ']') --depth;
+        if (depth == 0 && ch == ',' && i + 1 < inner.size() && inner[i + 1] == ' ') {
+            take(i);
+            start = i + 2;
+            ++i;
+        }
+    }
+    if (!inner.empty()) take(inner.size());
+    return out;
+}
+
+void seedPayments(Db &db, const std::filesystem::path &publicDir)
+{
+    const std::pair<const char *, std::uint32_t> logos[] = {
+        {"wallet", 0x2E9E6B},   {"razorpay", 0x0C2451}, {"paypal", 0x003087},      {"paytm", 0x00BAF2},
+        {"stripe", 0x635BFF},   {"paystack", 0x0BA4DB}, {"flutterwave", 0xF5A623}, {"sslcommerz", 0x1F5FAA},
+        {"bkash", 0xE2136E},
+    };
+    for (auto &[name, colour] : logos) {
+        Canvas c(140, 70, colorFromHex(0xFFFFFF));
+        c.rect(6, 10, 128, 50, colorFromHex(colour));
+        c.circle(35, 35, 16, colorFromHex(0xFFFFFF));
+        c.save(publicDir / "uploads/gateways" / (std::string(name) + ".png"));
+    }
+    // The seeded student's two saved addresses (the English student has none).
+    Stmt st(db, "INSERT INTO billing_addresses(user_id, tracking_id, first_name, last_name, company_name, country_id, "
+                "state_id, city_id, address1, address2, zip_code, phone, email, created_at) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.args(1, "VLRSEED01", "سارة", "بن علي", std::optional<std::string>{}, 1, 1, 1, "12 شارع الاستقلال",
+            std::optional<std::string>{}, "16000", "+213555010203", "student@vellora.test", nowText())
+        .run();
+    st.reset();
+    st.args(1, "VLRSEED02", "Sara", "Benali", "Vellora Labs", 1, 2, 3, "5 Rue Didouche Mourad", "Bureau 4", "16006",
+            "+213555010204", "sara.work@vellora.test", nowText())
+        .run();
+}
+
+void registerPaymentsApi(App &app)
+{
+    app.get("/api/payment-gateways", [](Ctx &c) {
+        json list = json::array();
+        for (auto &g : kGateways) list.push_back({{"method", g.method}, {"logo", c.originUrl(g.logo)}});
+        c.ok(list, "Payment gateways");
+    });
+
+    app.get("/api/my-billing-address", [](Ctx &c) {
+        auto u = c.requireUser();
+        if (!u) return;
+        json list = json::array();
+        Stmt st(c.db(), "SELECT id, tracking_id, first_name, last_name, company_name, country_id, address1, address2, "
+                        "city_id, zip_code, phone, email, details, payment_method FROM billing_addresses "
+                        "WHERE user_id = ? ORDER BY id");
+        st.args(u->id);
+        while (st.step()) {
+            auto text = [&](int i) { return st.isNull(i) ? json(nullptr) : json(st.text(i)); };
+            list.push_back({{"id", st.i64(0)},
+                            {"tracking_id", text(1)},
+                            {"user_id", u->id},
+                            {"first_name", text(2)},
+                            {"last_name", text(3)},
+                            {"company_name", text(4)},
+                            {"country", countryJson(c.db(), st.i64(5))},
+                            {"address1", text(6)},
+                            {"address2", text(7)},
+                            {"city", st.i64(8)},
+                            {"zip_code", text(9)},
+                            {"phone", text(10)},
+                            {"email", text(11)},
+                            {"details", text(12)},
+                            {"payment_method", text(13)}});
+        }
+        c.ok(list, "Billing addresses");
+    });
+
+    // The order of the student's cart, with a new or a saved billing address. A cart whose amount after its
+    // coupon is zero is fulfilled at once ("Free").
+    app.post("/api/make-order", [](Ctx &c) {
+        auto u = c.requireUser();
+        if (!u) return;
+        Db &db = c.db();
+        const CartFacts cart = cartFacts(db, u->id);
+        if (cart.lines.empty()) {
+            c.fail(422, "Your cart is empty");
+            return;
+        }
+        if (c.field("tracking_id") != cart.tracking) {
+            c.fail(422, "The order does not match your cart: reload the cart and try again");
+            return;
+        }
+        const std::string kind = c.field("billing_address");
+        std::int64_t billing = 0;
+        if (kind == "new") {
+            const char *required[] = {"first_name", "last_name", "address1", "phone", "email"};
+            for (const char *name : required)
+                if (c.field(name).find_first_not_of(" \t") == std::string::npos) {
+                    c.fail(422, std::string("The ") + name + " field is required.");
+                    return;
+                }
+            if (c.field("email").find('@') == std::string::npos) {
+                c.fail(422, "The email must be a valid email address.");
+                return;
+            }
+            std::int64_t country = 0, state = 0, city = 0;
+            if (!parseId(c.field("country"), country) || !parseId(c.field("state"), state) ||
+                !parseId(c.field("city"), city)) {
+                c.fail(422, "The country, state and city must be ids.");
+                return;
+            }
+            if (countryJson(db, country).is_null()) {
+                c.fail(422, "The selected country is invalid.");
+                return;
+            }
+            Stmt ins(db, "INSERT INTO billing_addresses(user_id, tracking_id, first_name, last_name, country_id, "
+                         "state_id, city_id, address1, phone, email, created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ins.args(u->id, cart.tracking, c.field("first_name"), c.field("last_name"), country, state, city,
+                     c.field("address1"), c.field("phone"), c.field("email"), nowText())
+                .run();
+            billing = db.lastId();
+        } else if (kind == "previous") {
+            if (!parseId(c.field("old_billing"), billing)) billing = -1;
+            Stmt own(db, "SELECT 1 FROM billing_addresses WHERE id = ? AND user_id = ?");
+            own.args(billing, u->id);
+            if (!own.step()) {
+                c.fail(404, "Billing address not found");
+                return;
+            }
+        } else {
+            c.fail(422, "The billing address must be new or previous.");
+            return;
+        }
+        const double amount = amountAfterCoupon(db, cart);
+        // One open order per cart: ordering again replaces it.
+        Stmt old(db, "DELETE FROM orders WHERE user_id = ? AND tracking = ? AND status = 'pending'");
+        old.args(u->id, cart.tracking).run();
+        Stmt ord(db, "INSERT INTO orders(user_id, tracking, amount, billing_id, status, created_at) VALUES(?, ?, ?, ?, ?, ?)");
+        ord.args(u->id, cart.tracking, amount, billing, amount <= 0 ? "free" : "pending", nowText()).run();
+        const std::int64_t order = db.lastId();
+        Stmt item(db, "INSERT INTO order_items(order_id, course_id, price) VALUES(?, ?, ?)");
+        for (auto &[course, price] : cart.lines) {
+            item.args(order, course, price).run();
+            item.reset();
+        }
+        if (amount <= 0) {
+            fulfil(db, u->id, order, cart.tracking);
+            c.send(200, json{{"success", true}, {"type", "Free"}, {"message", "Your courses are ready"},
+                             {"data", {{"tracking", cart.tracking}, {"amount", amountJson(0)}}}});
+            return;
+        }
+        c.send(200, json{{"success", true}, {"type", "Paid"}, {"message", "Order created, choose how to pay"},
+                         {"data", {{"tracking", cart.tracking}, {"amount", amountJson(amount)}}}});
+    });
+
+    // The report of a finished payment: one field `response` with the client's map text.
+    app.post(R"(/api/make-payment/([^/]+))", [](Ctx &c) {
+        auto u = c.requireUser();
+        if (!u) return;
+        Db &db = c.db();
+        const std::string gateway = c.pathParam(1);
+        bool known = false;
+        for (auto &g : kGateways) known |= gateway == g.method;
+        if (!known && gateway != "Paypal") {
+            c.fail(404, "Unknown payment gateway");
+            return;
+        }
+        const auto data = parseMapText(c.field("response"));
+        // The order paid: the one of the reported tracking, else the student's latest open one.
+        const auto tracking = data.count("tracking") ? data.at("tracking") : std::string();
+        Stmt find(db, tracking.empty()
+                          ? "SELECT id, tracking, amount, status FROM orders WHERE user_id = ? ORDER BY id DESC LIMIT 1"
+                          : "SELECT id, tracking, amount, status FROM orders WHERE user_id = ? AND tracking = ? "
+                            "ORDER BY id DESC LIMIT 1");
+        if (tracking.empty())
+            find.args(u->id);
+        else
+            find.args(u->id, tracking);
+        if (!find.step()) {
+            c.fail(404, "No order to pay: create the order first");
+            return;
+        }
+        const std::int64_t order = find.i64(0);
+        const std::string orderTracking = find.text(1);
+        const double amount = find.real(2);
+        if (find.text(3) != "pending") {
+            // A repeated report enrols nobody twice.
+            c.envelope(200, true, "This order is already paid", nullptr);
+            return;
+        }
+        double reported = -1;
+        try {
+            reported = data.count("amount") ? std::stod(data.at("amount")) : -1;
+        } catch (...) {
+            reported = -1;
+        }
+        if (gateway == "Wallet") {
+            if (!sameAmount(reported, amount)) {
+                c.fail(422, "The amount does not match the order");
+                return;
+            }
+            Stmt bal(db, "SELECT balance FROM users WHERE id = ?");
+            bal.args(u->id);
+            bal.step();
+            if (bal.real(0) + 0.005 < amount) {
+                c.fail(422, "Insufficient wallet balance");
+                return;
+            }
+            Stmt debit(db, "UPDATE users SET balance = balance - ? WHERE id = ?");
+            debit.args(amount, u->id).run();
+        } else {
+            // The other gateways are paid at their providers; without a confirmation from the provider that
+            // this order's amount was taken, nothing is enrolled.
+            c.fail(422, "The payment could not be verified with " + gateway);
+            return;
+        }
+        Stmt paid(db, "UPDATE orders SET status = 'paid', gateway = ? WHERE id = ?");
+        paid.args(gateway, order).run();
+        fulfil(db, u->id, order, orderTracking);
+        c.envelope(200, true, "Payment successful, your courses are ready", nullptr);
+    });
+}
+
+} // namespace devserver

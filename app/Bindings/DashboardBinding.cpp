@@ -8,6 +8,7 @@
 #include "CourseClassQuizTabController.h"
 #include "MyCourseController.h"
 #include "QuizController.h"
+#include "PaymentController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -38,6 +39,22 @@ void dependencies() {
   QuizController::registerLazily();
   Registry::lazyPut<CourseClassQuizTabController>([] { return new CourseClassQuizTabController; }, /*permanent=*/true);
   // ---- end learning dashboard ----
+  // ---- checkout ----
+  // Made with the cart screen; its creation loads the saved billing addresses and the gateways.
+  Registry::lazyPut<PaymentController>(
+      [] {
+        auto* payment = new PaymentController;
+        QMetaObject::invokeMethod(
+            payment,
+            [payment] {
+              payment->startLoadAddresses();
+              payment->startGetPaymentList();
+            },
+            Qt::QueuedConnection);
+        return payment;
+      },
+      /*permanent=*/true);
+  // ---- end checkout ----
   // ---- session controllers ----
   Registry::lazyPut<AccountController>([] { return new AccountController; });
   // ---- end session controllers ----

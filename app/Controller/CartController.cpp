@@ -5,6 +5,8 @@
 #include "HomeController.h"
 #include "LoadState.h"
 #include "Navigation.h"
+#include "PaymentController.h"
+#include "Registry.h"
 #include "RemoteServices.h"
 
 #include <QUrl>
@@ -223,11 +225,11 @@ void CartController::removeEntry(int id) {
 }
 
 void CartController::proceedToCheckout() {
-  const QString tracking =
-      cartItems_.empty() ? QString() : QString::fromStdString(cartItems_.front().tracking.value_or(""));
-  CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Cart/CheckoutPlaceholder.qml")),
-                               {{QStringLiteral("amount"), QString::fromStdString(vk::amountText(totalPrice_))},
-                                {QStringLiteral("tracking"), tracking}});
+  auto* payment = Registry::find<PaymentController>();
+  if (!payment || cartLoading_ || cartItems_.empty()) return;
+  payment->startCheckout(QString::fromStdString(vk::amountText(totalPrice_)),
+                         QString::fromStdString(cartItems_.front().tracking.value_or("")));
+  payment->openCheckout();
 }
 
 void CartController::browseCourses() { CatalogueNavigation::get()->selectTab(0); }

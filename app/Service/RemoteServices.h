@@ -114,4 +114,16 @@ class RemoteServices {
   // POST /quiz-start/{first}/{second} with the token, no body: 200 -> the opened attempt.
   static QCoro::Task<std::optional<struct QuizStartModel>> startQuiz(qint64 first, qint64 second);
   // ---- end learning ----
+
+  // ---- checkout and payments ----
+  // GET /my-billing-address with the token: 200 -> the saved addresses (one without a country makes the
+  // whole list unreadable); otherwise nothing, with the server's message.
+  static QCoro::Task<std::pair<Reply, std::optional<std::vector<struct MyAddress>>>> getMyAddress();
+  // GET /payment-gateways without a token: 200 -> the gateways this client knows, in the server's order.
+  static QCoro::Task<std::optional<std::vector<struct PaymentListModel>>> getPaymentList();
+  // POST /make-order, multipart with the hand-built headers: the answer whatever its status.
+  static QCoro::Task<HttpAnswer> makeOrder(QList<QPair<QString, QString>> fields);
+  // POST /make-payment/{gateway}, one field `response`: the answer whatever its status.
+  static QCoro::Task<HttpAnswer> makePayment(QString gateway, QString response);
+  // ---- end checkout and payments ----
 };

@@ -24,5 +24,4 @@ qt_target_qml_sources(app QML_FILES
   Views/Home/ReviewSheet.qml
   Views/Home/LessonPlayerPlaceholder.qml
   Views/Cart/CartPage.qml
-  Views/Cart/CheckoutPlaceholder.qml
 )

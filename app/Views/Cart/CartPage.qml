@@ -8,6 +8,8 @@ Page {
     id: page
     objectName: "cartPage"
     readonly property var cart: Registry.get("CartController")
+    // The checkout is made with the cart screen (it starts loading the addresses and the gateways).
+    readonly property var payment: Registry.get("PaymentController")
     Component.onCompleted: Registry.get("HomeController").useNavigation(Navigation)
     readonly property bool dark: ThemeService.dark
     readonly property bool loading: cart ? cart.cartLoading : false

@@ -1,7 +1,8 @@
 import QtQuick
 
 // The catalogue's line icons, drawn in any colour: "star", "star_half", "star_border", "lock", "play",
-// "document", "quiz", "cart", "school", "plus", "close", "search", "more", "send", "download".
+// "document", "quiz", "cart", "school", "plus", "close", "search", "more", "send", "download", "location",
+// "payment".
 Canvas {
     id: icon
     property string name: "star"
@@ -90,6 +91,14 @@ Canvas {
             ctx.beginPath(); ctx.moveTo(s / 2, s * 0.15); ctx.lineTo(s / 2, s * 0.65);
             ctx.moveTo(s * 0.3, s * 0.45); ctx.lineTo(s / 2, s * 0.65); ctx.lineTo(s * 0.7, s * 0.45);
             ctx.moveTo(s * 0.2, s * 0.85); ctx.lineTo(s * 0.8, s * 0.85); ctx.stroke(); break;
+        case "location":
+            ctx.beginPath(); ctx.arc(s / 2, s * 0.38, s * 0.26, Math.PI * 0.85, Math.PI * 2.15); ctx.lineTo(s / 2, s * 0.92);
+            ctx.closePath(); ctx.stroke();
+            ctx.beginPath(); ctx.arc(s / 2, s * 0.38, s * 0.09, 0, 2 * Math.PI); ctx.fill(); break;
+        case "payment":
+            ctx.beginPath(); ctx.rect(s * 0.08, s * 0.22, s * 0.84, s * 0.56); ctx.stroke();
+            ctx.beginPath(); ctx.rect(s * 0.08, s * 0.34, s * 0.84, s * 0.1); ctx.fill();
+            ctx.beginPath(); ctx.moveTo(s * 0.18, s * 0.64); ctx.lineTo(s * 0.42, s * 0.64); ctx.stroke(); break;
         case "more":
             for (let k = 0; k < 3; ++k) {
                 ctx.beginPath(); ctx.arc(s / 2, s * (0.22 + 0.28 * k), s * 0.08, 0, 2 * Math.PI); ctx.fill();

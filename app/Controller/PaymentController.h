@@ -1,0 +1,230 @@
+// Checkout and payment: the saved billing addresses, the new-address form and its place pickers, the order,
+// the gateway list with the choice of one, and the report of a finished payment. One instance for the run.
+#pragma once
+
+#include "LoadState.h"
+#include "Model/Cart/Country.h"
+#include "Model/Cart/MyAddress.h"
+#include "Model/Cart/PaymentListModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace PaymentRules {
+
+// The data of a payment report, in insertion order.
+using PaymentData = nlohmann::ordered_json;
+
+// The report's `response` text: {key: value, ...} in insertion order; texts without quotes, null for a
+// missing value, nested maps alike, lists as [a, b].
+QString mapText(const PaymentData& data);
+
+// The profile's name split for the billing form: all words but the last, and the last (one word: both "").
+std::pair<QString, QString> splitName(const QString& name);
+
+// Amount in the currency's minor unit, rounded to the cent: 19.99 -> 1999, 150.75 -> 15075. Nothing for an
+// amount that does not read as a number.
+std::optional<qint64> minorUnits(const QString& amount);
+// The amount in the main unit with two decimals: "150.5" -> "150.50" (PayPal's total, Instamojo's amount).
+std::optional<QString> mainUnitText(const QString& amount);
+
+// The payment screen's button, by exact comparison of the chosen method.
+enum class Flow { None, Wallet, RazorPay, PayStack, Stripe, PayPal, Instamojo, Sslcommerz, PayTM };
+struct Dispatch {
+  Flow flow = Flow::None;
+  QString title;        // key phrase to translate, or a fixed text
+  bool translated = true;
+};
+Dispatch dispatch(const QString& method);
+// The name of a flow in the payment report's path.
+QString reportName(Flow flow);
+
+// Whether `url` reaches `target`: the same scheme, host, port and path (the query does not matter).
+bool reaches(const QUrl& url, const QUrl& target);
+// Whether a payment page may load `url` in its own view: web pages only ("file", "chrome", "data",
+// "javascript" and the rest never load there).
+bool loadsInView(const QUrl& url);
+
+// Paystack's reference: "LMS-Android_" and the time in milliseconds.
+QString paymentReference(qint64 msSinceEpoch);
+
+// The title and subtitle of a saved address as the checkout lists it.
+QString addressTitle(const MyAddress& address);
+
+}  // namespace PaymentRules
+
+class PaymentController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("reached through the registry")
+  Q_PROPERTY(QString checkoutAmount READ checkoutAmount WRITE setCheckoutAmount NOTIFY checkoutAmountChanged)
+  Q_PROPERTY(QString checkoutAmountText READ checkoutAmountText NOTIFY checkoutAmountChanged)
+  Q_PROPERTY(QString cartTracking READ cartTracking WRITE setCartTracking NOTIFY cartTrackingChanged)
+  Q_PROPERTY(bool checkoutBusy READ checkoutBusy NOTIFY checkoutBusyChanged)
+  Q_PROPERTY(QVariantList savedAddresses READ savedAddressesForQml NOTIFY savedAddressesChanged)
+  Q_PROPERTY(int savedCount READ savedCount NOTIFY savedAddressesChanged)
+  Q_PROPERTY(int chosenAddress READ chosenAddress NOTIFY billingChanged)
+  Q_PROPERTY(qint64 oldAddressId READ oldAddressId NOTIFY billingChanged)
+  Q_PROPERTY(QString billingTracking READ billingTracking NOTIFY billingChanged)
+  Q_PROPERTY(QString billingFirstName READ billingFirstName NOTIFY billingChanged)
+  Q_PROPERTY(QString billingLastName READ billingLastName NOTIFY billingChanged)
+  Q_PROPERTY(QString billingEmail READ billingEmail NOTIFY billingChanged)
+  Q_PROPERTY(QVariantList gateways READ gatewaysForQml NOTIFY gatewaysChanged)
+  Q_PROPERTY(bool gatewaysLoading READ gatewaysLoading NOTIFY gatewaysLoadingChanged)
+  Q_PROPERTY(QString selectedMethod READ selectedMethod WRITE setSelectedMethod NOTIFY selectedMethodChanged)
+  Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY selectedMethodChanged)
+  // The new-address form's five fields.
+  Q_PROPERTY(QString firstName MEMBER firstName_ NOTIFY formChanged)
+  Q_PROPERTY(QString lastName MEMBER lastName_ NOTIFY formChanged)
+  Q_PROPERTY(QString address MEMBER address_ NOTIFY formChanged)
+  Q_PROPERTY(QString email MEMBER email_ NOTIFY formChanged)
+  Q_PROPERTY(QString phone MEMBER phone_ NOTIFY formChanged)
+  Q_PROPERTY(bool newAddress READ newAddress WRITE setNewAddress NOTIFY newAddressChanged)
+  // The pickers: the lists shown and the places picked (the "Null" placeholder has id 0).
+  Q_PROPERTY(QVariantList countries READ countriesForQml NOTIFY placesChanged)
+  Q_PROPERTY(QVariantList states READ statesForQml NOTIFY placesChanged)
+  Q_PROPERTY(QVariantList cities READ citiesForQml NOTIFY placesChanged)
+  Q_PROPERTY(int countryIndex READ countryIndex NOTIFY placesChanged)
+  Q_PROPERTY(int stateIndex READ stateIndex NOTIFY placesChanged)
+  Q_PROPERTY(int cityIndex READ cityIndex NOTIFY placesChanged)
+  Q_PROPERTY(bool countriesLoading READ countriesLoading NOTIFY placesChanged)
+  Q_PROPERTY(bool statesLoading READ statesLoading NOTIFY placesChanged)
+  Q_PROPERTY(bool citiesLoading READ citiesLoading NOTIFY placesChanged)
+  Q_PROPERTY(LoadState* addressState READ addressState CONSTANT)
+  Q_PROPERTY(LoadState* gatewayState READ gatewayState CONSTANT)
+ public:
+  explicit PaymentController(QObject* parent = nullptr);
+
+  QString checkoutAmount() const { return checkoutAmount_; }
+  void setCheckoutAmount(const QString& amount);
+  QString checkoutAmountText() const;
+  QString cartTracking() const { return cartTracking_; }
+  void setCartTracking(const QString& tracking);
+  bool checkoutBusy() const { return checkoutBusy_; }
+  const std::vector<MyAddress>& savedAddresses() const { return savedAddresses_; }
+  QVariantList savedAddressesForQml() const;
+  int savedCount() const { return static_cast<int>(savedAddresses_.size()); }
+  int chosenAddress() const { return chosenAddress_; }
+  qint64 oldAddressId() const { return oldAddressId_; }
+  QString billingTracking() const { return billingTracking_; }
+  QString billingFirstName() const { return billingFirstName_; }
+  QString billingLastName() const { return billingLastName_; }
+  QString billingEmail() const { return billingEmail_; }
+  const std::vector<PaymentListModel>& gateways() const { return gateways_; }
+  QVariantList gatewaysForQml() const;
+  bool gatewaysLoading() const { return gatewaysLoading_; }
+  QString selectedMethod() const { return selectedMethod_; }
+  void setSelectedMethod(const QString& method);
+  QString continueLabel() const;
+  bool newAddress() const { return newAddress_; }
+  void setNewAddress(bool on);
+  QVariantList countriesForQml() const { return placesForQml(countries_); }
+  QVariantList statesForQml() const { return placesForQml(states_); }
+  QVariantList citiesForQml() const { return placesForQml(cities_); }
+  int countryIndex() const { return countryIndex_; }
+  int stateIndex() const { return stateIndex_; }
+  int cityIndex() const { return cityIndex_; }
+  bool countriesLoading() const { return countriesLoading_; }
+  bool statesLoading() const { return statesLoading_; }
+  bool citiesLoading() const { return citiesLoading_; }
+  qint64 countryId() const { return countryId_; }
+  qint64 stateId() const { return stateId_; }
+  qint64 cityId() const { return cityId_; }
+  LoadState* addressState() { return &addressState_; }
+  LoadState* gatewayState() { return &gatewayState_; }
+
+  void setForm(QString first, QString last, QString address, QString email, QString phone);
+
+  QCoro::Task<std::optional<std::vector<MyAddress>>> getMyAddress();
+  QCoro::Task<void> getPaymentList();
+  Q_INVOKABLE void setProfileData();
+  QCoro::Task<void> makeOrderNew();
+  QCoro::Task<void> makeOrderOld();
+  QCoro::Task<void> makePayment(QString gateway, PaymentRules::PaymentData data);
+  QCoro::Task<void> getCadList(QString outcome);
+
+  // The pickers: the countries of the screen just opened, then a country's states, a state's cities.
+  QCoro::Task<void> loadCountries();
+  QCoro::Task<void> pickCountry(int index);
+  QCoro::Task<void> pickState(int index);
+  Q_INVOKABLE void pickCity(int index);
+
+  // Starters for the screens.
+  Q_INVOKABLE void startLoadAddresses();
+  Q_INVOKABLE void startCheckout(const QString& amount, const QString& tracking);
+  Q_INVOKABLE void openCheckout();
+  Q_INVOKABLE void startLoadPlaces();
+  Q_INVOKABLE void startPickCountry(int index);
+  Q_INVOKABLE void startPickState(int index);
+  Q_INVOKABLE void chooseAddress(int index);
+  Q_INVOKABLE void toggleNewAddress();
+  // "Create Order": every field filled, then the order with the new address.
+  Q_INVOKABLE void createOrder();
+  Q_INVOKABLE void proceedToPayment();
+  Q_INVOKABLE void startGetPaymentList();
+  Q_INVOKABLE void chooseGateway(int index);
+  // The payment screen's button.
+  Q_INVOKABLE void continuePayment();
+  // A gateway's flow reports its payment.
+  Q_INVOKABLE void reportPayment(const QString& gateway, const QVariantMap& data);
+
+  // The reloads after a paid or free order: the cart, and the student's courses, classes and quizzes.
+  static void reloadAfterOrder();
+
+ signals:
+  void checkoutAmountChanged();
+  void cartTrackingChanged();
+  void checkoutBusyChanged();
+  void savedAddressesChanged();
+  void billingChanged();
+  void gatewaysChanged();
+  void gatewaysLoadingChanged();
+  void selectedMethodChanged();
+  void formChanged();
+  void newAddressChanged();
+  void placesChanged();
+
+ private:
+  static QVariantList placesForQml(const std::vector<AllCountry>& places);
+  void setBusy(bool busy);
+  void useAddress(int index);
+  QCoro::Task<void> handleOrderReply(int status, QByteArray body);
+  QCoro::Task<void> loadStates(qint64 countryId);
+  QCoro::Task<void> loadCities(qint64 stateId);
+
+  QString checkoutAmount_;
+  QString cartTracking_;
+  bool checkoutBusy_ = false;
+  std::vector<MyAddress> savedAddresses_;
+  int chosenAddress_ = 0;
+  qint64 oldAddressId_ = 0;
+  QString billingTracking_;
+  QString billingFirstName_;
+  QString billingLastName_;
+  QString billingEmail_;
+  std::vector<PaymentListModel> gateways_;
+  bool gatewaysLoading_ = false;
+  QString selectedMethod_;
+  QString firstName_, lastName_, address_, email_, phone_;
+  bool newAddress_ = false;
+  std::vector<AllCountry> countries_, states_, cities_;
+  int countryIndex_ = -1, stateIndex_ = -1, cityIndex_ = -1;
+  bool countriesLoading_ = false, statesLoading_ = false, citiesLoading_ = false;
+  // Which pick a state or city list answers: a list for an earlier pick arrives late and is dropped.
+  int statesTicket_ = 0, citiesTicket_ = 0;
+  qint64 countryId_ = 0, stateId_ = 0, cityId_ = 0;
+  LoadState addressState_;
+  LoadState gatewayState_;
+};

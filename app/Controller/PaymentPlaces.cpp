@@ -1,0 +1,131 @@
+// The checkout's place pickers: countries, then the picked country's states, then the picked state's cities.
+// Each pick asks for the next list; a list that answers an earlier pick arrives too late and is dropped.
+#include "PaymentController.h"
+
+#include "CustomSnackBar.h"
+#include "Registry.h"
+#include "RemoteServices.h"
+#include "SiteController.h"
+#include "utils/Async.h"
+
+namespace {
+
+// The pick shown when a list is empty.
+AllCountry placeholder() {
+  AllCountry p;
+  p.id = 0;
+  p.name = "Null";
+  return p;
+}
+
+QString errorTitle() {
+  auto* site = Registry::find<SiteController>();
+  return site ? site->lookup(QStringLiteral("Error")) : QStringLiteral("Error");
+}
+
+// A refused list: the "Error" snackbar with the server's message, and an empty list.
+std::vector<AllCountry> placesOrRefusal(const std::pair<RemoteServices::Reply, std::optional<CountryList>>& answer) {
+  if (answer.second) return answer.second->places;
+  CustomSnackBar::instance()->bottom(errorTitle(), answer.first.message, /*success=*/false);
+  return {};
+}
+
+}  // namespace
+
+QCoro::Task<void> PaymentController::loadCountries() {
+  countries_.clear();
+  states_.clear();
+  cities_.clear();
+  countryIndex_ = stateIndex_ = cityIndex_ = -1;
+  countriesLoading_ = true;
+  ++statesTicket_;
+  ++citiesTicket_;
+  emit placesChanged();
+  std::vector<AllCountry> list;
+  try {
+    list = placesOrRefusal(co_await RemoteServices::getCountries());
+  } catch (...) {
+    countriesLoading_ = false;
+    emit placesChanged();
+    throw;
+  }
+  countries_ = std::move(list);
+  countriesLoading_ = false;
+  emit placesChanged();
+  if (!countries_.empty()) co_await pickCountry(0);
+}
+
+QCoro::Task<void> PaymentController::pickCountry(int index) {
+  if (index < 0 || index >= static_cast<int>(countries_.size())) co_return;
+  countryIndex_ = index;
+  emit placesChanged();
+  co_await loadStates(countries_[static_cast<std::size_t>(index)].id);
+}
+
+QCoro::Task<void> PaymentController::loadStates(qint64 countryId) {
+  const int ticket = ++statesTicket_;
+  ++citiesTicket_;
+  states_.clear();
+  cities_.clear();
+  stateIndex_ = cityIndex_ = -1;
+  statesLoading_ = true;
+  emit placesChanged();
+  std::vector<AllCountry> list;
+  try {
+    list = placesOrRefusal(co_await RemoteServices::getStates(countryId));
+  } catch (...) {
+    if (ticket == statesTicket_) {
+      statesLoading_ = false;
+      emit placesChanged();
+    }
+    throw;
+  }
+  if (ticket != statesTicket_) co_return;
+  states_ = list.empty() ? std::vector<AllCountry>{placeholder()} : std::move(list);
+  statesLoading_ = false;
+  emit placesChanged();
+  co_await pickState(0);
+}
+
+QCoro::Task<void> PaymentController::pickState(int index) {
+  if (index < 0 || index >= static_cast<int>(states_.size())) co_return;
+  stateIndex_ = index;
+  emit placesChanged();
+  co_await loadCities(states_[static_cast<std::size_t>(index)].id);
+}
+
+QCoro::Task<void> PaymentController::loadCities(qint64 stateId) {
+  const int ticket = ++citiesTicket_;
+  cities_.clear();
+  cityIndex_ = -1;
+  citiesLoading_ = true;
+  emit placesChanged();
+  std::vector<AllCountry> list;
+  // The placeholder state has no cities to ask for.
+  if (stateId != 0) {
+    try {
+      list = placesOrRefusal(co_await RemoteServices::getCities(stateId));
+    } catch (...) {
+      if (ticket == citiesTicket_) {
+        citiesLoading_ = false;
+        emit placesChanged();
+      }
+      throw;
+    }
+  }
+  if (ticket != citiesTicket_) co_return;
+  cities_ = list.empty() ? std::vector<AllCountry>{placeholder()} : std::move(list);
+  cityIndex_ = 0;
+  citiesLoading_ = false;
+  emit placesChanged();
+}
+
+void PaymentController::pickCity(int index) {
+  if (index < 0 || index >= static_cast<int>(cities_.size())) return;
+  cityIndex_ = index;
+  emit placesChanged();
+}
+
+void PaymentController::startLoadPlaces() { runLogged(loadCountries()); }
+void PaymentController::startPickCountry(int index) { runLogged(pickCountry(index)); }
+void PaymentController::startPickState(int index) { runLogged(pickState(index)); }

@@ -1,0 +1,266 @@
+// The checkout controller against a recording server on real sockets: what each request carries on the
+// wire, and what each answer does to the controller's state and the messages.
+#include "ServiceTest.h"
+
+#include "CartController.h"
+#include "CustomSnackBar.h"
+#include "HomeController.h"
+#include "Http.h"
+#include "LocalStore.h"
+#include "PaymentController.h"
+#include "Registry.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kAddresses = R"({"success":true,"message":"","data":[
+  {"id":7,"tracking_id":"TRK-OLD","user_id":1,"first_name":"Sara","last_name":"Benali","company_name":null,
+   "country":{"id":1,"name":"Algeria","iso3":"DZA","iso2":"DZ","phonecode":"213","currency":"DZD","capital":"Algiers","active_status":1},
+   "address1":"12 Rue A","address2":null,"city":3,"zip_code":"16000","phone":"+213","email":"sara@v.test","details":null,"payment_method":null},
+  {"id":9,"tracking_id":null,"user_id":1,"first_name":null,"last_name":"Only","company_name":null,
+   "country":{"id":2,"name":"Egypt","iso3":"EGY","iso2":"EG","phonecode":"20","currency":"EGP","capital":"Cairo","active_status":1},
+   "address1":"5 Nile St","address2":null,"city":null,"zip_code":null,"phone":null,"email":null,"details":null,"payment_method":null}]})";
+
+class PaymentTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    Registry::lazyPut<CartController>([] { return new CartController; }, true);
+    Registry::lazyPut<PaymentController>([] { return new PaymentController; }, true);
+    CustomSnackBar::instance()->dismiss();
+    LocalStore::instance().setToken("tok-pay-1");
+  }
+  void TearDown() override {
+    QTest::qWaitFor([&] { return !pay().checkoutBusy() && !pay().gatewaysLoading(); }, 8000);
+    QTest::qWait(50);
+  }
+  PaymentController& pay() { return *Registry::find<PaymentController>(); }
+  CustomSnackBar& bar() { return *CustomSnackBar::instance(); }
+  void fillForm() { pay().setForm("Sara Amel", "Benali", "12 Rue A", "typed@v.test", "+213555"); }
+};
+
+}  // namespace
+
+TEST_F(PaymentTest, SavedAddressesLoadWithTheFirstInUse) {
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  const auto list = QCoro::waitFor(pay().getMyAddress());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(pay().savedCount(), 2);
+  EXPECT_FALSE(pay().checkoutBusy());
+  EXPECT_EQ(pay().oldAddressId(), 7);
+  EXPECT_EQ(pay().billingTracking(), "TRK-OLD");
+  EXPECT_EQ(pay().billingEmail(), "sara@v.test");
+  const auto sent = server.requestsTo("/api/my-billing-address");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-pay-1");
+  // Choosing the second: missing texts become "".
+  pay().chooseAddress(1);
+  EXPECT_EQ(pay().oldAddressId(), 9);
+  EXPECT_EQ(pay().billingTracking(), "");
+  EXPECT_EQ(pay().billingFirstName(), "");
+  EXPECT_EQ(pay().billingLastName(), "Only");
+  EXPECT_EQ(pay().savedAddressesForQml()[1].toMap()["subtitle"].toString(), "5 Nile St");
+
+  // Refused: the "Error" snackbar with the server's message; the list stays.
+  server.answer("/api/my-billing-address", 401, R"({"success":false,"message":"Unauthenticated."})");
+  EXPECT_FALSE(QCoro::waitFor(pay().getMyAddress()));
+  EXPECT_TRUE(bar().visible());
+  EXPECT_EQ(bar().message(), "Unauthenticated.");
+  EXPECT_EQ(pay().savedCount(), 2);
+  EXPECT_TRUE(pay().addressState()->failed());
+  // An address without a country: the whole list does not read; busy ends, the list stays.
+  server.answer("/api/my-billing-address", 200, R"({"data":[{"id":1,"first_name":"A"}]})");
+  EXPECT_TRUE(throws<UnreadableAnswer>(pay().getMyAddress()));
+  EXPECT_FALSE(pay().checkoutBusy());
+  EXPECT_EQ(pay().savedCount(), 2);
+}
+
+TEST_F(PaymentTest, GatewaysAreWhitelistedAndTheFirstChosen) {
+  const struct {
+    int status;
+    const char* body;
+    std::vector<std::string> methods;
+    const char* selected;
+  } rows[] = {
+      {200, R"({"data":[{"method":"Bkash","logo":null},{"method":"PayPal","logo":"http://x/p.png"},{"method":"paypal","logo":null},
+                        {"method":"Wallet","logo":null}]})",
+       {"PayPal", "Wallet"}, "PayPal"},
+      // Refused: the list and the choice stay.
+      {500, R"({"message":"down"})", {"PayPal", "Wallet"}, "PayPal"},
+      // Nothing this client knows: nothing is left chosen.
+      {200, R"({"data":[{"method":"Bkash","logo":null}]})", {}, ""},
+  };
+  for (const auto& row : rows) {
+    server.answer("/api/payment-gateways", row.status, row.body);
+    QCoro::waitFor(pay().getPaymentList());
+    std::vector<std::string> methods;
+    for (const auto& g : pay().gateways()) methods.push_back(g.method.value_or("?"));
+    EXPECT_EQ(methods, row.methods) << row.body;
+    EXPECT_EQ(pay().selectedMethod().toStdString(), row.selected) << row.body;
+    EXPECT_FALSE(pay().gatewaysLoading());
+  }
+  EXPECT_EQ(server.requestsTo("/api/payment-gateways")[0].header("Authorization"), "Bearer null");
+}
+
+TEST_F(PaymentTest, OrdersCarryTheCartTrackingAndTheirFieldsInOrder) {
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  pay().setCartTracking("TRK-CART");
+  pay().setCheckoutAmount("150.5");
+  server.answer("/api/make-order", 200, R"({"success":true,"type":"Paid","message":"Order created"})");
+
+  QCoro::waitFor(pay().makeOrderOld());
+  auto sent = server.requestsTo("/api/make-order");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fieldOrder, (std::vector<std::string>{"tracking_id", "billing_address", "old_billing"}));
+  EXPECT_EQ(sent[0].fields["tracking_id"], "TRK-CART");
+  EXPECT_EQ(sent[0].fields["billing_address"], "previous");
+  EXPECT_EQ(sent[0].fields["old_billing"], "7");
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-pay-1");
+  EXPECT_EQ(sent[0].header("ApiKey"), "TESTKEYABC");
+  EXPECT_EQ(sent[0].header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+  EXPECT_EQ(bar().title(), "Done");
+  EXPECT_EQ(bar().message(), "Order created");
+  // The report names the order's tracking, and the address's names and e-mail.
+  EXPECT_EQ(pay().billingTracking(), "TRK-CART");
+  EXPECT_EQ(pay().billingEmail(), "sara@v.test");
+  EXPECT_FALSE(pay().checkoutBusy());
+
+  fillForm();
+  server.clear();
+  QCoro::waitFor(pay().makeOrderNew());
+  sent = server.requestsTo("/api/make-order");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fieldOrder,
+            (std::vector<std::string>{"tracking_id", "billing_address", "old_billing", "first_name", "last_name", "country",
+                                      "city", "state", "address1", "phone", "email"}));
+  EXPECT_EQ(sent[0].fields["billing_address"], "new");
+  EXPECT_EQ(sent[0].fields["old_billing"], "0");
+  EXPECT_EQ(sent[0].fields["first_name"], "Sara Amel");
+  EXPECT_EQ(sent[0].fields["country"], "0");
+  EXPECT_EQ(pay().billingEmail(), "typed@v.test");
+  EXPECT_EQ(pay().billingFirstName(), "Sara Amel");
+  EXPECT_EQ(pay().billingTracking(), "TRK-CART");
+}
+
+TEST_F(PaymentTest, AnOrderPressSendsOneRequestAndEmptyFieldsSendNone) {
+  pay().setCartTracking("TRK-CART");
+  server.answer("/api/make-order", 422, R"({"success":false,"message":"The selected country is invalid."})");
+  pay().setForm("Sara", "Benali", "12 Rue A", "s@v.test", "");
+  pay().createOrder();
+  QTest::qWait(300);
+  EXPECT_TRUE(server.requestsTo("/api/make-order").empty());
+  EXPECT_EQ(bar().title(), "Error");
+  EXPECT_EQ(bar().message(), "Please fill-up all the fields");
+
+  fillForm();
+  pay().createOrder();
+  pay().createOrder();
+  pay().proceedToPayment();
+  EXPECT_TRUE(pay().checkoutBusy());
+  QTest::qWaitFor([&] { return !pay().checkoutBusy(); }, 5000);
+  EXPECT_EQ(server.requestsTo("/api/make-order").size(), 1u);
+  EXPECT_EQ(bar().title(), "Failed");
+  EXPECT_EQ(bar().message(), "The selected country is invalid.");
+}
+
+TEST_F(PaymentTest, PaymentReportsTheMapTextOnceAndSaysWhenRefused) {
+  pay().setCheckoutAmount("150.0");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  server.answer("/api/make-payment/Wallet", 422, R"({"success":false,"message":"Insufficient wallet balance"})");
+  pay().setSelectedMethod("Wallet");
+  pay().continuePayment();
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/Wallet").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto sent = server.requestsTo("/api/make-payment/Wallet");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fieldOrder, std::vector<std::string>{"response"});
+  EXPECT_EQ(sent[0].fields.at("response"), "{amount: 150.0, tracking: TRK-OLD}");
+  EXPECT_EQ(bar().title(), "Failed");
+  EXPECT_EQ(bar().message(), "Insufficient wallet balance");
+
+  // An unknown method asks for one and sends nothing.
+  server.clear();
+  pay().setSelectedMethod("FlutterWave");
+  pay().continuePayment();
+  EXPECT_EQ(bar().title(), "Select a payment method");
+  EXPECT_EQ(bar().message(), "Error");
+  QTest::qWait(200);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(PaymentTest, AcceptedPaymentReloadsTheCartAndSaysDone) {
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  server.answer("/api/make-payment/Wallet", 200, R"({"success":true,"message":"Payment successful"})");
+  PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+  data["amount"] = "150.0";
+  data["tracking"] = "TRK-1";
+  QCoro::waitFor(pay().makePayment("Wallet", data));
+  EXPECT_FALSE(pay().checkoutBusy());
+  EXPECT_EQ(bar().title(), "Done");
+  EXPECT_EQ(bar().message(), "Payment successful");
+  EXPECT_GE(server.requestsTo("/api/cart-list").size(), 1u);
+}
+
+TEST_F(PaymentTest, PickersChainAndDropALateListForAnEarlierPick) {
+  server.answer("/api/countries", 200, R"({"data":[{"id":1,"name":"Algeria"},{"id":"2","name":"Egypt"},{"id":6,"name":"Monaco"}]})");
+  server.answer("/api/states/1", 200, R"({"data":[{"id":11,"name":"Algiers"}]})");
+  server.answer("/api/states/2", 200, R"({"data":[{"id":21,"name":"Cairo"},{"id":22,"name":"Giza"}]})");
+  server.answer("/api/states/6", 200, R"({"data":[]})");
+  server.answer("/api/cities/11", 200, R"({"data":[{"id":111,"name":"Bab Ezzouar"}]})");
+  server.answer("/api/cities/21", 200, R"({"data":[{"id":211,"name":"Nasr City"}]})");
+  server.answer("/api/cities/22", 404, R"({"message":"No cities"})");
+  server.delay("/api/states/1", 800);
+  // Algeria is picked first and its states are slow; Egypt is picked before they arrive.
+  pay().startLoadPlaces();
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/states/1").empty(); }, 3000);
+  pay().startPickCountry(1);
+  QTest::qWaitFor([&] { return pay().cityIndex() == 0 && !pay().statesLoading() && !pay().citiesLoading(); }, 3000);
+  QTest::qWait(1200);
+  ASSERT_EQ(pay().statesForQml().size(), 2);
+  EXPECT_EQ(pay().statesForQml()[0].toMap()["name"].toString(), "Cairo");
+  EXPECT_EQ(pay().citiesForQml()[0].toMap()["name"].toString(), "Nasr City");
+  EXPECT_TRUE(server.requestsTo("/api/cities/11").empty()) << "the late list asked for nothing more";
+  EXPECT_EQ(server.requestsTo("/api/countries")[0].header("Authorization"), "Bearer tok-pay-1");
+
+  // A refused city list: "Error" with the message, and the placeholder.
+  QCoro::waitFor(pay().pickState(1));
+  EXPECT_EQ(bar().title(), "Error");
+  EXPECT_EQ(bar().message(), "No cities");
+  EXPECT_EQ(pay().citiesForQml()[0].toMap()["name"].toString(), "Null");
+  // A country without states: "Null" for both, and ids 0 in the order.
+  QCoro::waitFor(pay().pickCountry(2));
+  EXPECT_EQ(pay().statesForQml()[0].toMap()["name"].toString(), "Null");
+  EXPECT_EQ(pay().citiesForQml()[0].toMap()["name"].toString(), "Null");
+  EXPECT_EQ(pay().stateIndex(), 0);
+  EXPECT_EQ(pay().cityIndex(), 0);
+  EXPECT_TRUE(server.requestsTo("/api/cities/0").empty());
+  pay().setCartTracking("TRK-CART");
+  server.answer("/api/make-order", 500, R"({"message":"later"})");
+  fillForm();
+  pay().createOrder();
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-order").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto order = server.requestsTo("/api/make-order");
+  ASSERT_EQ(order.size(), 1u);
+  EXPECT_EQ(order[0].fields.at("country"), "6");
+  EXPECT_EQ(order[0].fields.at("state"), "0");
+  EXPECT_EQ(order[0].fields.at("city"), "0");
+
+  // A place id that is not a number: the list does not read, and nothing stays loading.
+  server.answer("/api/states/1", 200, R"({"data":[{"id":"x","name":"Nowhere"}]})");
+  server.delay("/api/states/1", 0);
+  EXPECT_TRUE(throws<UnreadableAnswer>(pay().pickCountry(0)));
+  EXPECT_FALSE(pay().statesLoading());
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -60,17 +60,16 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.waitFor("checkoutPage"));
   }
   int requests(const QString& path) { return server->requestedPaths().count(path); }
-  // Owned now: the course opens the enrolled view.
-  void expectOwned(Client& app) {
-    ASSERT_TRUE(app.click("tabHome"));
-    openBySearch(app, QString::fromUtf8("بايثون"));
-    EXPECT_TRUE(app.waitFor("myCourseDetailsView", 10000) || app.waitFor("enrolledCoursePage", 1000));
+  // The shell shows the learning dashboard, where the bought course joins the student's eight.
+  void expectOnDashboard(Client& app) {
+    EXPECT_TRUE(app.waitFor("courseAndClass", 10000));
+    EXPECT_TRUE(app.waitFor("myCourseCard8", 10000)) << "the new course is listed";
   }
 };
 
 }  // namespace
 
-TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOwned) {
+TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOnTheDashboard) {
   Client& app = start();
   signIn(app, "student@vellora.test");
   toCheckout(app);
@@ -86,11 +85,12 @@ TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOwned) {
   app.screenshot(artifactsDir() + "/payments-gateways.png");
   ASSERT_TRUE(app.click("continuePayment"));
   app.click("continuePayment");
-  EXPECT_TRUE(app.waitFor("checkoutPage", 10000, /*shown=*/false));
-  EXPECT_TRUE(app.waitFor("paymentScreen", 1000, /*shown=*/false));
+  // (The checkout is hidden under the payment screen: the payment screen goes first.)
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("checkoutPage", 5000, /*shown=*/false));
   EXPECT_EQ(requests("/api/make-payment/Wallet"), 1);
   EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready")));
-  expectOwned(app);
+  expectOnDashboard(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(PaymentsJourney, FullCouponMakesANewAddressOrderFree) {
   EXPECT_TRUE(app.waitForText(QString::fromUtf8("Your courses are ready")));
   EXPECT_EQ(requests("/api/make-order"), 1);
   EXPECT_EQ(requests("/api/make-payment/Wallet"), 0);
-  expectOwned(app);
+  expectOnDashboard(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 

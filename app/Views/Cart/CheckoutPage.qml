@@ -100,7 +100,8 @@ Page {
                     }
                     Text {
                         text: toggleRow.Accessible.name
-                        color: AppStyles.primary(page.dark)
+                        // The theme's text colour: the primary red is hard to read on the dark page.
+                        color: AppStyles.text(page.dark)
                         font.family: Assets.fontFamily
                         font.bold: true
                         anchors.verticalCenter: parent.verticalCenter

@@ -98,11 +98,20 @@ void registerLearningApi(App &app)
         std::int64_t course = 0, quiz = 0;
         parseId(c.pathParam(1), course);
         parseId(c.pathParam(2), quiz);
-        Stmt q(c.db(), "SELECT 1 FROM quizzes WHERE id = ?");
+        Stmt q(c.db(), "SELECT attempt_limit FROM quizzes WHERE id = ?");
         q.args(quiz);
         if (!q.step()) {
             c.fail(404, "Quiz not found");
             return;
+        }
+        if (!q.isNull(0)) {
+            Stmt taken(c.db(), "SELECT count(*) FROM quiz_tests WHERE user_id = ? AND quiz_id = ?");
+            taken.args(u->id, quiz);
+            taken.step();
+            if (taken.i64(0) >= q.i64(0)) {
+                c.fail(422, "You have no attempts left for this quiz");
+                return;
+            }
         }
         const std::string now = nowText();
         Stmt ins(c.db(), "INSERT INTO quiz_tests(user_id, course_id, quiz_id, start_at) VALUES(?, ?, ?, ?)");

@@ -268,6 +268,7 @@ void App::init()
     registerLearningApi(*this);
     registerPlacesApi(*this);
     registerPaymentsApi(*this);
+    registerQuizApi(*this);
     registerStatic();
 
     // Anything else: a JSON 404 (still recorded and open to faults).
@@ -534,6 +535,22 @@ void App::registerAdmin()
         }
         reply(res, {{"success", changed > 0}, {"message", changed > 0 ? "Completion set" : "No such enrolment"}},
               changed > 0 ? 200 : 404);
+    });
+
+    // The instructor's marking of an attempt's text answers is done: {"quiz_test_id"}.
+    server_->Post("/__admin/publish", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        auto j = json::parse(req.body, nullptr, false);
+        if (!j.is_object() || !j.contains("quiz_test_id") || !j["quiz_test_id"].is_number_integer()) {
+            reply(res, {{"success", false}, {"message", "quiz_test_id is required"}}, 400);
+            return;
+        }
+        bool done = false;
+        {
+            std::lock_guard lk(dbMutex_);
+            done = publishAttempt(*db_, j["quiz_test_id"].get<std::int64_t>());
+        }
+        reply(res, {{"success", done}, {"message", done ? "Published" : "No such closed attempt"}}, done ? 200 : 404);
     });
 
     server_->Post("/__admin/reset", [=, this](const httplib::Request &req, httplib::Response &res) {

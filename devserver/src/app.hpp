@@ -130,6 +130,9 @@ void registerCartApi(App &app);
 void registerLearningApi(App &app);
 void registerPlacesApi(App &app);
 void registerPaymentsApi(App &app);
+void registerQuizApi(App &app);
+// Publishes the marking of a closed attempt's text answers; false when there is no such attempt.
+bool publishAttempt(Db &db, std::int64_t testId);
 
 // Schema and seed data.
 void createSchema(Db &db);

@@ -17,7 +17,8 @@ bool allDigits(const std::string &s)
 json quizJson(Ctx &c, std::int64_t quizId)
 {
     Stmt st(c.db(), "SELECT id, title, percentage, instruction, category_id, course_id, instructor_id, duration, "
-                    "random_question, question_time_type, created_at FROM quizzes WHERE id = ?");
+                    "random_question, question_time_type, created_at, question_review, show_result_each_submit, "
+                    "losing_focus, multiple_attend FROM quizzes WHERE id = ?");
     st.args(quizId);
     if (!st.step()) return nullptr;
     const auto created = st.text(10);
@@ -39,15 +40,15 @@ json quizJson(Ctx &c, std::int64_t quizId)
     q["created_by"] = instructor;
     q["updated_by"] = instructor;
     q["random_question"] = st.i64(8);
-    q["losing_focus_acceptance_number"] = 5;
+    if (!st.isNull(13)) q["losing_focus_acceptance_number"] = st.i64(13);
     q["question_time_type"] = st.i64(9);
     q["question_time"] = st.isNull(7) ? 0 : st.i64(7);
-    q["question_review"] = 1;
-    q["show_result_each_submit"] = 0;
-    q["multiple_attend"] = 1;
+    q["question_review"] = st.i64(11);
+    q["show_result_each_submit"] = st.i64(12);
+    q["multiple_attend"] = st.i64(14);
 
     json assign = json::array();
-    Stmt qs(c.db(), "SELECT id, type, question, marks FROM quiz_questions WHERE quiz_id = ? ORDER BY position");
+    Stmt qs(c.db(), "SELECT id, type, question, marks, image FROM quiz_questions WHERE quiz_id = ? ORDER BY position");
     qs.args(quizId);
     while (qs.step()) {
         auto qid = qs.i64(0);
@@ -79,7 +80,7 @@ json quizJson(Ctx &c, std::int64_t quizId)
         bank["created_at"] = created;
         bank["updated_at"] = created;
         bank["user_id"] = instructor;
-        bank["image"] = nullptr;
+        bank["image"] = qs.isNull(4) ? json(nullptr) : json(c.originUrl(qs.text(4)));
         bank["question_mu"] = options;
         assign.push_back({{"id", qid},
                           {"created_at", created},

@@ -52,10 +52,12 @@ CREATE TABLE quizzes(
   instructor_id INTEGER, course_id INTEGER, percentage INTEGER NOT NULL DEFAULT 50,
   instruction TEXT, duration INTEGER, per_question_time INTEGER, random_question INTEGER NOT NULL DEFAULT 0,
   question_time_type INTEGER NOT NULL DEFAULT 1, price REAL NOT NULL DEFAULT 0, image TEXT,
+  question_review INTEGER NOT NULL DEFAULT 1, show_result_each_submit INTEGER NOT NULL DEFAULT 0,
+  losing_focus INTEGER, multiple_attend INTEGER NOT NULL DEFAULT 1, attempt_limit INTEGER,
   created_at TEXT NOT NULL);
 CREATE TABLE quiz_questions(
   id INTEGER PRIMARY KEY, quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
-  type TEXT NOT NULL, question TEXT NOT NULL, marks REAL NOT NULL, position INTEGER NOT NULL);
+  type TEXT NOT NULL, question TEXT NOT NULL, marks REAL NOT NULL, position INTEGER NOT NULL, image TEXT);
 CREATE TABLE quiz_options(
   id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL REFERENCES quiz_questions(id) ON DELETE CASCADE,
   title TEXT NOT NULL, correct INTEGER NOT NULL, position INTEGER NOT NULL);
@@ -77,7 +79,11 @@ CREATE TABLE enrolls(
   completion INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, UNIQUE(course_id, user_id));
 CREATE TABLE quiz_tests(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-  course_id INTEGER NOT NULL, quiz_id INTEGER NOT NULL, start_at TEXT NOT NULL);
+  course_id INTEGER NOT NULL, quiz_id INTEGER NOT NULL, start_at TEXT NOT NULL, end_at TEXT,
+  closed INTEGER NOT NULL DEFAULT 0, publish INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE quiz_answers(
+  id INTEGER PRIMARY KEY, test_id INTEGER NOT NULL REFERENCES quiz_tests(id) ON DELETE CASCADE,
+  question_id INTEGER NOT NULL, type TEXT NOT NULL, ans TEXT NOT NULL, UNIQUE(test_id, question_id));
 CREATE TABLE carts(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   course_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
@@ -108,7 +114,7 @@ CREATE TABLE order_items(
 const char *kDrop = R"SQL(
 PRAGMA foreign_keys = OFF;
 DROP TABLE IF EXISTS order_items; DROP TABLE IF EXISTS orders; DROP TABLE IF EXISTS billing_addresses;
-DROP TABLE IF EXISTS cart_coupons; DROP TABLE IF EXISTS quiz_tests; DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
+DROP TABLE IF EXISTS cart_coupons; DROP TABLE IF EXISTS quiz_answers; DROP TABLE IF EXISTS quiz_tests; DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
 DROP TABLE IF EXISTS comments; DROP TABLE IF EXISTS reviews; DROP TABLE IF EXISTS course_files;
 DROP TABLE IF EXISTS lessons; DROP TABLE IF EXISTS quiz_options; DROP TABLE IF EXISTS quiz_questions; DROP TABLE IF EXISTS quizzes; DROP TABLE IF EXISTS chapters;
 DROP TABLE IF EXISTS courses; DROP TABLE IF EXISTS levels; DROP TABLE IF EXISTS categories;

@@ -521,6 +521,85 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         question.reset();
     }
 
+    // Quizzes the student owns, one per way of running an attempt. Each is a quiz course of its own.
+    struct AttemptQuiz {
+        const char *title, *titleEn;
+        int timeType, minutes, random, review, eachSubmit;
+        std::optional<int> losingFocus;
+        int multipleAttend;
+        std::optional<int> attemptLimit;
+        int questions; // -1: the HTML set; otherwise that many questions of the three types in turn
+    };
+    const AttemptQuiz attemptQuizzes[] = {
+        {"اختبار بدقيقة لكل سؤال", "One minute per question", 0, 1, 0, 1, 0, {}, 1, {}, 3},
+        {"اختبار بعشر دقائق مع النتائج فوراً", "Ten minutes, results after each answer", 1, 10, 0, 0, 1, {}, 1, {}, 3},
+        {"اختبار بترتيب عشوائي", "Random order, two absences", 1, 10, 1, 1, 0, 2, 1, 2, 4},
+        {"اختبار بمحاولة واحدة", "One attempt only", 1, 10, 0, 1, 0, {}, 0, 1, 3},
+        {"اختبار بتنسيق غني", "Formatted questions", 1, 10, 0, 1, 0, {}, 1, {}, -1},
+        {"اختبار المئة سؤال", "A hundred questions", 1, 75, 0, 1, 0, {}, 1, {}, 100},
+        {"اختبار بلا أسئلة", "No questions yet", 1, 10, 0, 1, 0, {}, 1, {}, 0},
+        {"اختبار بلا وقت", "No time limit", 1, 0, 0, 1, 0, {}, 1, {}, 3},
+    };
+    Stmt quizSettings(db, "UPDATE quizzes SET question_review = ?, show_result_each_submit = ?, losing_focus = ?, "
+                          "multiple_attend = ?, attempt_limit = ?, random_question = ?, per_question_time = ? "
+                          "WHERE id = ?");
+    Stmt questionImage(db, "UPDATE quiz_questions SET image = ? WHERE id = ?");
+    for (std::size_t i = 0; i < std::size(attemptQuizzes); ++i) {
+        const auto &a = attemptQuizzes[i];
+        const int id = 20007 + static_cast<int>(i);
+        std::string cover = "uploads/courses/cover-" + std::to_string((i * 3 + 1) % kTemplateCount + 1) + ".png";
+        course.args(id, a.title, a.titleEn, "attempt-quiz-" + std::to_string(i + 1), 1, 1, 1, kFirstInstructorId,
+                    0.0, std::optional<double>{}, cover, cover, "<p>اختبار للتدريب.</p>", "", "", "20",
+                    std::optional<std::string>{}, "Quiz", 0, 3, daysAgo(20 - static_cast<int>(i)))
+            .run();
+        course.reset();
+        const int qz = addQuiz(a.title, a.titleEn, 1, kFirstInstructorId, id, a.timeType, a.minutes, 0.0, cover);
+        quizSettings.args(a.review, a.eachSubmit, a.losingFocus, a.multipleAttend, a.attemptLimit, a.random,
+                          a.timeType == 0 ? 1 : 0, qz)
+            .run();
+        quizSettings.reset();
+        enroll.args(id, 1, "TRK9" + std::to_string(id), 0.0, daysAgo(5)).run();
+        enroll.reset();
+        if (a.questions < 0) {
+            question.args(qz, "M",
+                          "<p>Which value is in the table?</p><table border=\"1\"><tr><th>x</th><th>y</th></tr>"
+                          "<tr><td>1</td><td>4</td></tr></table><p dir=\"rtl\">اختر القيمة الصحيحة.</p>",
+                          2, 1)
+                .run();
+            question.reset();
+            auto qid = db.lastId();
+            questionImage.args("uploads/courses/cover-1.png", qid).run();
+            questionImage.reset();
+            for (int o = 0; o < 3; ++o) {
+                option.args(qid, std::to_string(o + 3), o == 1 ? 1 : 0, o + 1).run();
+                option.reset();
+            }
+            question.args(qz, "S",
+                          "<p><img src=\"/uploads/courses/cover-2.png\" width=\"120\"/></p>"
+                          "<p>Name the colour of this cover.</p><p>ما لون هذا الغلاف؟</p>",
+                          1, 2)
+                .run();
+            question.reset();
+            continue;
+        }
+        for (int n = 0; n < a.questions; ++n) {
+            const char *type = n % 3 == 0 ? "M" : n % 3 == 1 ? "S" : "L";
+            const std::string text = "<p>" + std::string(n % 2 ? "Question " : "السؤال ") + std::to_string(n + 1) +
+                                     (n % 3 == 0 ? ": which option is right?" : ": answer in your own words.") +
+                                     "</p>";
+            question.args(qz, type, text, n % 3 == 2 ? 3 : 1, n + 1).run();
+            question.reset();
+            auto qid = db.lastId();
+            if (n % 3 != 0) continue;
+            for (int o = 0; o < 4; ++o) {
+                option.args(qid, std::string(o % 2 ? "Option " : "الخيار ") + std::to_string(o + 1), o == n % 4 ? 1 : 0,
+                            o + 1)
+                    .run();
+                option.reset();
+            }
+        }
+    }
+
     // Coupons: percentages, a fixed amount, and an inactive one.
     Stmt cp(db, "INSERT INTO coupons(code, kind, value, min_total, active) VALUES(?, ?, ?, ?, ?)");
     const std::tuple<const char *, const char *, double, double, int> coupons[] = {

@@ -46,7 +46,7 @@ TEST_F(Learning, OwnListsAndCompletion)
     auto classes = get("/api/my-classes", token)["data"];
     EXPECT_EQ(classes.size(), 2u);
     auto quizzes = get("/api/my-quizzes", token)["data"];
-    ASSERT_EQ(quizzes.size(), 3u);
+    ASSERT_EQ(quizzes.size(), 11u);
     for (auto &q : quizzes) EXPECT_TRUE(q["quiz_id"].is_number_integer());
     for (const char *path : {"/api/my-courses", "/api/my-classes", "/api/my-quizzes"}) get(path, "", 401);
 }

@@ -74,7 +74,7 @@ Item {
             picture("dashboard-courses-search");
             const bar = findChild(page, "dashboardTabs");
             bar.currentIndex = 2;
-            tryVerify(() => root.quiz.myQuizzes.count === 3 && !root.quiz.isLoadingQuizzes, 10000);
+            tryVerify(() => root.quiz.myQuizzes.count === 11 && !root.quiz.isLoadingQuizzes, 10000);
             compare(root.tabs.filteredQuizzes.count, 1);
             compare(field.placeholderText, root.site.lookup("Search in") + " " + root.site.lookup("quiz"));
             picture("dashboard-quizzes-search");

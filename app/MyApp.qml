@@ -66,6 +66,14 @@ Item {
             sequences: [StandardKey.Back, "Esc"]
             onActivated: Navigation.back()
         }
+        // Settings: Ctrl+, from anywhere past the splash (once: not over the settings themselves).
+        Shortcut {
+            objectName: "settingsShortcut"
+            sequence: "Ctrl+,"
+            enabled: navigator.currentItem !== null && navigator.currentItem.objectName !== "splashScreen"
+                     && navigator.currentItem.objectName !== "settingsPage"
+            onActivated: Navigation.push(Qt.resolvedUrl("Views/Account/SettingsPage.qml"))
+        }
     }
 
     // While the server cannot be reached, the connectivity panel covers the whole window (the tab bar and
@@ -79,6 +87,7 @@ Item {
 
     ConnectivityNotice {}
     LoginAlertHost {}
+    FileChooserHost {}
     // Messages: drawn in the window's top layer, above the drawers, dialogs and the loading overlay.
     SnackBarHost {}
 

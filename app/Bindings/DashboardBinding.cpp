@@ -9,6 +9,8 @@
 #include "MyCourseController.h"
 #include "QuizController.h"
 #include "PaymentController.h"
+#include "ChangePasswordController.h"
+#include "EditProfileController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -58,6 +60,14 @@ void dependencies() {
   // ---- session controllers ----
   Registry::lazyPut<AccountController>([] { return new AccountController; });
   // ---- end session controllers ----
+  // ---- account controllers (registered for the screens that use them, released with the last) ----
+  Registry::lazyPut<EditProfileController>([] {
+    auto* profile = new EditProfileController;
+    QMetaObject::invokeMethod(profile, [profile] { profile->startGetProfileData(); }, Qt::QueuedConnection);
+    return profile;
+  });
+  Registry::lazyPut<ChangePasswordController>([] { return new ChangePasswordController; });
+  // ---- end account controllers ----
   Registry::lazyPut<SiteController>(
       [] {
         auto* site = new SiteController;

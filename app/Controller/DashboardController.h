@@ -72,6 +72,8 @@ class DashboardController : public QObject {
   void setRegisterConfirmPassword(const QString& v) { setText(registerConfirmPassword_, v); }
 
   const User& currentUser() const { return currentUser_; }
+  // A profile read elsewhere (the profile screen after an update) replaces the session's.
+  void setCurrentUser(User user);
   QVariantMap currentUserForQml() const;
   QString userName() const { return QString::fromStdString(currentUser_.name.value_or("")); }
   QString accessToken() const { return accessToken_; }
@@ -135,7 +137,6 @@ class DashboardController : public QObject {
   void setSignedIn(bool signedIn);
   void setStatusText(const QString& text);
   void setRegisterMode(bool on);
-  void setCurrentUser(User user);
   void setText(QString& field, const QString& value);
   void setFlag(bool& flag, bool value);
   // The translation of a key phrase.

@@ -160,10 +160,13 @@ void LocalStore::remove(const QString& key) {
 }
 
 void LocalStore::erase() {
+  const QStringList keys = values_.keys();
   values_ = {};
   write();
   removeToken();
   removePreferenceToken();
+  // Whoever shows a value (the theme) follows at once.
+  for (const QString& key : keys) emit changed(key);
 }
 
 bool LocalStore::write() {

@@ -38,6 +38,10 @@ bool Navigation::back() {
     CustomSnackBar::instance()->dismiss();
     return true;
   }
+  return closeScreen();
+}
+
+bool Navigation::closeScreen() {
   if (!stack_ || depth() <= 1) return false;
   QMetaObject::invokeMethod(stack_, "popScreen");
   return true;

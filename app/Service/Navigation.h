@@ -32,6 +32,8 @@ class Navigation : public QObject {
   Q_INVOKABLE void push(const QUrl& url, const QVariantMap& properties = {});
   // One back step; returns true when something was closed.
   Q_INVOKABLE bool back();
+  // Closes the screen on top when it leaves by itself (the message showing stays); never the shell.
+  Q_INVOKABLE bool closeScreen();
   // Replaces the whole stack with one screen (no way back).
   Q_INVOKABLE void replaceAll(const QUrl& url, const QVariantMap& properties = {});
   Q_INVOKABLE void selectTab(int index) { emit tabRequested(index); }

@@ -205,14 +205,14 @@ Drawer {
                 visible: drawer.signedIn
                 text: qsTr("Edit Profile")
                 iconSource: Assets.url("images/icon_person.svg")
-                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Edit Profile") })
+                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/EditProfile.qml"))
             }
             DrawerRow {
                 objectName: "drawerChangePassword"
                 visible: drawer.signedIn
                 text: qsTr("Change Password")
                 iconSource: Assets.url("images/icon_key.svg")
-                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/PlaceholderPage.qml"), { heading: qsTr("Change Password") })
+                onClicked: drawer.openScreen(Qt.resolvedUrl("Account/ChangePassword.qml"))
             }
             DrawerRow {
                 objectName: "drawerTheme"

@@ -10,8 +10,6 @@ qt_target_qml_sources(app QML_FILES
   Views/Account/RegisterPage.qml
   Views/Account/AuthTextField.qml
   Views/Account/CustomTextField.qml
-  Views/Account/SettingsPage.qml
-  Views/Account/PlaceholderPage.qml
   Views/Account/Glyph.qml
   Views/Account/FormButton.qml
   Views/Account/FormLink.qml

@@ -1,7 +1,7 @@
 import QtQuick
 
-// A picture cut to a circle (without shader effects: drawn through a round clip), over a plain disc while
-// it loads or when it is missing.
+// A picture cut to a circle (without shader effects: drawn through a round clip), its middle square when
+// it is not square, over a plain disc while it loads or when it is missing.
 Item {
     id: round
     property url source
@@ -43,7 +43,13 @@ Item {
             ctx.arc(width / 2, height / 2, width / 2, 0, Math.PI * 2);
             ctx.closePath();
             ctx.clip();
-            ctx.drawImage(loaded, 0, 0, width, height);
+            // The middle square of the picture, so a wide or tall picture is cut, not squeezed.
+            const size = ctx.createImageData(loaded);
+            const side = Math.min(size.width, size.height);
+            if (side > 0)
+                ctx.drawImage(loaded, (size.width - side) / 2, (size.height - side) / 2, side, side, 0, 0, width, height);
+            else
+                ctx.drawImage(loaded, 0, 0, width, height);
             ctx.restore();
         }
     }

@@ -269,6 +269,7 @@ void App::init()
     registerPlacesApi(*this);
     registerPaymentsApi(*this);
     registerQuizApi(*this);
+    registerAccountApi(*this);
     registerStatic();
 
     // Anything else: a JSON 404 (still recorded and open to faults).

@@ -133,6 +133,7 @@ void registerPaymentsApi(App &app);
 void registerQuizApi(App &app);
 // Publishes the marking of a closed attempt's text answers; false when there is no such attempt.
 bool publishAttempt(Db &db, std::int64_t testId);
+void registerAccountApi(App &app);
 
 // Schema and seed data.
 void createSchema(Db &db);

@@ -15,20 +15,6 @@ using namespace journey;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 100) {
-    if (done()) return true;
-    QThread::msleep(100);
-  }
-  return done();
-}
-
-bool shown(Client& app, const QString& name) {
-  return app.command({{"cmd", "find"}, {"name", name}}).value("visible").toBool();
-}
-
-bool press(Client& app, const QString& name) { return app.type(name, QString()) && app.key("Space"); }
-
 // A loopback port nothing listens on (for a while).
 int freePort() {
   QTcpServer probe;

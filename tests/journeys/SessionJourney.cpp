@@ -12,19 +12,6 @@ using namespace journey;
 
 namespace {
 
-// The API paths the demo server has seen since its log was last cleared.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 100) {
-    if (done()) return true;
-    QThread::msleep(100);
-  }
-  return done();
-}
-
-// Presses a control from the keyboard: focus, then Space (the harness's mouse click leaves buttons
-// pressed in this build).
-bool press(Client& app, const QString& name) { return app.type(name, QString()) && app.key("Space"); }
-
 void shot(Client& app, const QString& name) { app.screenshot(artifactsDir() + "/session-" + name + ".png"); }
 
 class SessionJourney : public JourneyTest {
@@ -45,9 +32,6 @@ class SessionJourney : public JourneyTest {
     ASSERT_TRUE(app.type("signInEmailInput", email));
     ASSERT_TRUE(app.type("signInPasswordInput", password));
     ASSERT_TRUE(app.key("Return")) << "Enter submits the form";
-  }
-  bool shown(Client& app, const QString& name) {
-    return app.command({{"cmd", "find"}, {"name", name}}).value("visible").toBool();
   }
 };
 

@@ -1,7 +1,8 @@
 import QtQuick
 
 // The account screens' small line icons, drawn in any colour: "mail", "lock", "unlock", "person", "sun",
-// "moon", "gear", "forward", "back". "forward" and "back" follow the layout direction.
+// "moon", "gear", "phone", "globe", "video", "warning", "picture", "forward", "back". "forward" and
+// "back" follow the layout direction.
 Canvas {
     id: glyph
     property string name: "mail"
@@ -78,6 +79,38 @@ Canvas {
                 ctx.moveTo(w * 0.5 + Math.cos(a) * w * 0.3, h * 0.5 + Math.sin(a) * h * 0.3);
                 ctx.lineTo(w * 0.5 + Math.cos(a) * w * 0.43, h * 0.5 + Math.sin(a) * h * 0.43);
             }
+            ctx.stroke();
+            break;
+        case "phone":
+            ctx.rect(w * 0.3, h * 0.1, w * 0.4, h * 0.8);
+            ctx.moveTo(w * 0.44, h * 0.78); ctx.lineTo(w * 0.56, h * 0.78);
+            ctx.stroke();
+            break;
+        case "globe":
+            ctx.arc(w * 0.5, h * 0.5, w * 0.4, 0, Math.PI * 2);
+            ctx.moveTo(w * 0.1, h * 0.5); ctx.lineTo(w * 0.9, h * 0.5);
+            ctx.moveTo(w * 0.5, h * 0.1);
+            ctx.quadraticCurveTo(w * 0.2, h * 0.5, w * 0.5, h * 0.9);
+            ctx.quadraticCurveTo(w * 0.8, h * 0.5, w * 0.5, h * 0.1);
+            ctx.stroke();
+            break;
+        case "video":
+            ctx.rect(w * 0.08, h * 0.25, w * 0.58, h * 0.5);
+            ctx.moveTo(w * 0.66, h * 0.45); ctx.lineTo(w * 0.92, h * 0.3); ctx.lineTo(w * 0.92, h * 0.7);
+            ctx.lineTo(w * 0.66, h * 0.55);
+            ctx.stroke();
+            break;
+        case "warning":
+            ctx.moveTo(w * 0.5, h * 0.1); ctx.lineTo(w * 0.92, h * 0.86); ctx.lineTo(w * 0.08, h * 0.86);
+            ctx.closePath();
+            ctx.moveTo(w * 0.5, h * 0.38); ctx.lineTo(w * 0.5, h * 0.6);
+            ctx.moveTo(w * 0.5, h * 0.72); ctx.lineTo(w * 0.5, h * 0.73);
+            ctx.stroke();
+            break;
+        case "picture":
+            ctx.rect(w * 0.1, h * 0.2, w * 0.8, h * 0.6);
+            ctx.moveTo(w * 0.16, h * 0.72); ctx.lineTo(w * 0.4, h * 0.46); ctx.lineTo(w * 0.56, h * 0.62);
+            ctx.lineTo(w * 0.68, h * 0.52); ctx.lineTo(w * 0.84, h * 0.72);
             ctx.stroke();
             break;
         case "forward":

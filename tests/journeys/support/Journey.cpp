@@ -207,6 +207,20 @@ Client& JourneyTest::startClient(Client::Options options) {
   return *client;
 }
 
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (done()) return true;
+    QThread::msleep(100);
+  }
+  return done();
+}
+
+bool press(Client& app, const QString& name) { return app.type(name, QString()) && app.key("Space"); }
+
+bool shown(Client& app, const QString& name) {
+  return app.command({{"cmd", "find"}, {"name", name}}).value("visible").toBool();
+}
+
 }  // namespace journey
 
 int main(int argc, char** argv) {

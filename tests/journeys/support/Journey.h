@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace journey {
@@ -81,6 +82,14 @@ class Client {
 
 QString binDir();
 QString artifactsDir();
+
+// Polls every 100 ms until done() holds or the time is up; the last answer of done().
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Presses a control from the keyboard: focus, then Space (the harness's mouse click leaves buttons
+// pressed in this build).
+bool press(Client& app, const QString& name);
+// Whether a control with the name is shown.
+bool shown(Client& app, const QString& name);
 
 // A test fixture that saves a screenshot of the client when the test fails.
 class JourneyTest : public testing::Test {

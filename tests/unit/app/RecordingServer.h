@@ -10,11 +10,16 @@
 #include <thread>
 #include <vector>
 
+struct RecordedPart {
+  std::string name, filename, contentType, content;
+};
+
 struct RecordedRequest {
   std::string method, path, query, body;
   std::multimap<std::string, std::string> headers;
   std::map<std::string, std::string> fields;  // multipart text fields
   std::vector<std::string> fieldOrder;         // their names in the order they were sent
+  std::vector<RecordedPart> parts;             // every part (a file's name and type too), in that order
   bool hasHeader(const std::string& name) const { return headers.count(name) > 0; }
   std::string header(const std::string& name) const {
     auto it = headers.find(name);
@@ -63,10 +68,12 @@ class RecordingServer {
             [&](const httplib::MultipartFormData& part) {
               r.fieldOrder.push_back(part.name);
               r.fields[part.name];
+              r.parts.push_back({part.name, part.filename, part.content_type, {}});
               return true;
             },
             [&](const char* data, std::size_t size) {
               r.fields[r.fieldOrder.back()].append(data, size);
+              r.parts.back().content.append(data, size);
               return true;
             });
       } else {

@@ -132,6 +132,7 @@ TEST_F(AccountJourney, AWrongOldPasswordIsRefusedTheRightOneChangesItAndTheNewOn
 
   // Signed out, the old password no longer opens the account and the new one does.
   ASSERT_TRUE(press(app, "changePasswordBack"));
+  ASSERT_TRUE(app.waitFor("changePasswordPage", 5000, /*shown=*/false));
   ASSERT_TRUE(press(app, "tabAccount"));
   ASSERT_TRUE(app.waitFor("drawerSignOut"));
   ASSERT_TRUE(press(app, "drawerSignOut"));
@@ -148,19 +149,19 @@ TEST_F(AccountJourney, AWrongPasswordKeepsTheDeletionDialogTheRightOneSignsOutAt
   ASSERT_TRUE(app.key("Ctrl+1"));
   openSettings(app);
   ASSERT_TRUE(press(app, "settingsDelete"));
-  ASSERT_TRUE(app.waitFor("deleteDialog"));
+  ASSERT_TRUE(app.waitFor("deleteDialogQuestion"));
   EXPECT_FALSE(app.command({{"cmd", "find"}, {"name", "deleteSubmit"}}).value("enabled").toBool())
       << "Submit waits for a password";
   ASSERT_TRUE(app.type("deletePasswordInput", "wrong-password"));
   shot(app, "delete-dialog");
-  ASSERT_TRUE(press(app, "deleteSubmit"));
+  ASSERT_TRUE(app.key("Return")) << "Enter in the password field submits";
   ASSERT_TRUE(app.waitForText("The password is incorrect.", 15000));
-  EXPECT_TRUE(shown(app, "deleteDialog")) << "refused: the dialog stays";
+  EXPECT_TRUE(shown(app, "deleteDialogQuestion")) << "refused: the dialog stays";
 
   retype(app, "deletePasswordInput", "student123");
-  ASSERT_TRUE(press(app, "deleteSubmit"));
+  ASSERT_TRUE(app.click("deleteSubmit"));
   ASSERT_TRUE(app.waitFor("settingsPage", 15000, /*shown=*/false)) << "confirmed: the settings close";
-  EXPECT_FALSE(shown(app, "deleteDialog"));
+  EXPECT_FALSE(shown(app, "deleteDialogQuestion"));
   // Signed out now, not at the next tab change: the drawer's menu button (signed out only) is there.
   EXPECT_TRUE(app.waitFor("headerMenu", 5000));
   EXPECT_TRUE(store().isEmpty()) << QJsonDocument(store()).toJson().toStdString();
@@ -216,16 +217,19 @@ TEST_F(AccountJourney, APlayerChosenIsStoredAndACancelledOneIsNot) {
   ASSERT_TRUE(app.waitForText("تم اختيار مشغل 2"));
   EXPECT_EQ(store().value("selectedVideoPlayer").toString(), "مشغل 2");
 
-  ASSERT_TRUE(press(app, "settingsPlayer"));
+  ASSERT_TRUE(app.waitFor("playerNote", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.click("settingsPlayer"));
   ASSERT_TRUE(app.waitFor("playerChoice"));
+  EXPECT_EQ(app.property("playerChoice", "currentIndex").toInt(), 1) << "the chooser opens on the stored player";
+  shot(app, "player-reopened");
   ASSERT_TRUE(app.click("playerChoice"));
   ASSERT_TRUE(app.waitFor("playerOption2"));
   ASSERT_TRUE(app.click("playerOption2"));
   ASSERT_TRUE(waitUntil([&] { return app.property("playerChoice", "currentIndex").toInt() == 2; }));
   ASSERT_TRUE(press(app, "playerCancel"));
-  ASSERT_TRUE(app.waitFor("playerSheet", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("playerNote", 5000, /*shown=*/false));
   EXPECT_EQ(store().value("selectedVideoPlayer").toString(), "مشغل 2") << "cancelled: nothing stored";
-  ASSERT_TRUE(press(app, "settingsPlayer"));
+  ASSERT_TRUE(app.click("settingsPlayer"));
   ASSERT_TRUE(app.waitFor("playerChoice"));
   EXPECT_EQ(app.property("playerChoice", "currentIndex").toInt(), 1) << "and the chooser shows the stored one";
 }

@@ -29,7 +29,7 @@ Page {
                 objectName: "changePasswordBack"
                 tip: qsTr("Back")
                 contentItem: Glyph { name: "back"; implicitWidth: 24; implicitHeight: 24; color: page.Material.foreground }
-                onClicked: Navigation.back()
+                onClicked: Navigation.closeScreen()
             }
             Label {
                 objectName: "changePasswordTitle"
@@ -130,7 +130,7 @@ Page {
                 objectName: "changePasswordCancel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Cancel")
-                onClicked: Navigation.back()
+                onClicked: Navigation.closeScreen()
             }
         }
     }

@@ -207,7 +207,7 @@ Page {
                 objectName: "profileCancel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Cancel")
-                onClicked: Navigation.back()
+                onClicked: Navigation.closeScreen()
             }
         }
     }

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -64,6 +65,9 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   g_runtime = new AppRuntime(host, arguments);
   const QString assets = QString::fromUtf8(host.assets_path ? host.assets_path : "");
   Assets::setRoot(assets);
+  // One Controls style, the one the screens are drawn for, chosen before the first component loads (otherwise
+  // the platform's default style is loaded as well, and plain controls are drawn in it).
+  QQuickStyle::setStyle(QStringLiteral("Material"));
   Assets::loadFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
   if (!Deployment::current().usable()) {

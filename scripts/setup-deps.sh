@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   # libraries
-  qcoro-qt6-dev nlohmann-json3-dev libcpp-httplib-dev qtkeychain-qt6-dev
+  qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev qtkeychain-qt6-dev
   libsqlite3-dev libssl-dev zlib1g-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 get_filename_component(VELLORA_RECORDS_APP_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(VELLORA_RECORDS_SOURCES
   ${VELLORA_RECORDS_APP_DIR}/utils/ValueKinds.cpp
+  ${VELLORA_RECORDS_APP_DIR}/utils/ValueKindsText.cpp
   ${VELLORA_RECORDS_APP_DIR}/Model/User/User.cpp
   ${VELLORA_RECORDS_APP_DIR}/Model/Quiz/Quiz.cpp
   ${VELLORA_RECORDS_APP_DIR}/Model/Quiz/QuizStartModel.cpp
@@ -23,3 +24,10 @@ set(VELLORA_RECORDS_SOURCES
   ${VELLORA_RECORDS_APP_DIR}/NewControllerAndModels/MyQuizModel.cpp
   ${VELLORA_RECORDS_APP_DIR}/NewControllerAndModels/MyCourseModel.cpp
 )
+
+# The text readers use simdjson's SSE4.2/CLMUL kernel (every x86-64 processor since 2010); where the processor
+# lacks it, the readers take the tree path instead (vk::textReaderAvailable).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set_source_files_properties(${VELLORA_RECORDS_APP_DIR}/utils/ValueKindsText.cpp PROPERTIES
+    COMPILE_OPTIONS "-msse4.2;-mpclmul;-mpopcnt")
+endif()

@@ -1,4 +1,6 @@
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseText.h"
+#include "utils/ValueKindsText.h"
 
 using namespace vk;
 
@@ -15,7 +17,11 @@ const std::string& Course::defaultImage() { return defaultImageSlot(); }
 
 Course Course::fromJson(const Json& j) { return fromJson(j, defaultImage()); }
 
-Course Course::fromJson(const Json& j, std::string_view defaultImage)
+namespace {
+
+// One reader for both sources: the parsed tree, or an element's members read from the text.
+template <class Object>
+Course readCourse(const Object& j, std::string_view defaultImage)
 {
     requireObject(j, "course");
     Course c;
@@ -34,4 +40,14 @@ Course Course::fromJson(const Json& j, std::string_view defaultImage)
     return c;
 }
 
+}  // namespace
+
+Course Course::fromJson(const Json& j, std::string_view defaultImage) { return readCourse(j, defaultImage); }
+
 std::vector<Course> coursesFromJson(const Json& array) { return readArray<Course>(array, "courses"); }
+
+std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
+{
+    const std::string& image = Course::defaultImage();
+    return listFromText<Course>(text, dataKey, "courses", [&](const Members& m) { return readCourse(m, image); });
+}

@@ -1,5 +1,6 @@
 #include "CourseByCategoryIdNewController.h"
 
+#include "AnswerDecoder.h"
 #include "AppConfig.h"
 #include "CustomSnackBar.h"
 #include "Http.h"
@@ -48,7 +49,10 @@ QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryI
     std::cerr << "Response Status Code: " << answer.status << std::endl;
     if (!self) co_return;
     if (answer.status == 200) {
-      const nlohmann::json body = RemoteServices::decode(answer.body);
+      AnswerDecoder::Reading<nlohmann::json> reading;
+      co_await AnswerDecoder::run(reading, [&] { return RemoteServices::decode(answer.body); });
+      if (!self) co_return;
+      const nlohmann::json body = reading.take();
       std::cerr << "Response Body: " << answer.body.toStdString() << std::endl;
       const nlohmann::json& success = body.is_object() && body.contains("success") ? body["success"] : nlohmann::json();
       if (!success.is_boolean()) throw UnreadableAnswer("success is missing or not a boolean");

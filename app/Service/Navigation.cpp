@@ -3,6 +3,29 @@
 #include "CustomSnackBar.h"
 
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqml.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// What the screens left behind is given back once their closing transition is over: their objects, the
+// scripts' garbage, the textures and glyphs no item uses any more, and the freed heap pages. So a large list
+// that was left costs nothing once it is gone.
+void releaseLeftScreens(QQuickItem* stack) {
+  if (!stack) return;
+  if (QQmlEngine* engine = qmlEngine(stack)) engine->collectGarbage();
+  if (QQuickWindow* window = stack->window()) window->releaseResources();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 Navigation* Navigation::instance() {
   static Navigation* navigation = [] {
@@ -17,6 +40,21 @@ void Navigation::attach(QQuickItem* stackView) {
   if (stack_) disconnect(stack_, nullptr, this, nullptr);
   stack_ = stackView;
   if (stack_) connect(stack_, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+  // When the stack gets shallower, release what the left screens held (a second later, after the transition).
+  static QTimer* release = nullptr;
+  static int lastDepth = 0;
+  if (!release) {
+    release = new QTimer(this);
+    release->setSingleShot(true);
+    release->setInterval(1000);
+    connect(release, &QTimer::timeout, this, [this] { releaseLeftScreens(stack_); });
+    connect(this, &Navigation::depthChanged, this, [this] {
+      const int now = depth();
+      if (now < lastDepth) release->start();
+      lastDepth = now;
+    });
+  }
+  lastDepth = depth();
   emit depthChanged();
 }
 

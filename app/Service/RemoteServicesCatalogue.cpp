@@ -1,5 +1,6 @@
 // The catalogue and cart endpoints.
 #include "RemoteServices.h"
+#include "AnswerDecoder.h"
 #include "utils/Async.h"
 
 #include "Model/Cart/CartList.h"
@@ -7,19 +8,22 @@
 #include "Model/Settings/Language.h"
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseText.h"
 
 #include <iostream>
 
 namespace {
 
-std::vector<Course> readCourses(const nlohmann::json& body) {
-  return RemoteServices::read([&] { return coursesFromJson(RemoteServices::dataOf(body)); });
-}
-
 QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
   const HttpAnswer answer = co_await Http::get(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  co_return readCourses(RemoteServices::decode(answer.body));
+  // The largest answers: read straight from the text, on the decoding thread.
+  AnswerDecoder::Reading<std::vector<Course>> reading;
+  co_await AnswerDecoder::run(reading, [&] {
+    const QByteArray& body = answer.body;
+    return RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); });
+  });
+  co_return reading.take();
 }
 
 // A filter panel read: 200 -> the decoded body; otherwise the server's message.
@@ -36,8 +40,9 @@ QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> panelRead(QString 
 QCoro::Task<std::optional<std::vector<TopCategory>>> RemoteServices::fetchTopCat() {
   const HttpAnswer answer = co_await Http::get(QStringLiteral("/top-categories"), HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return topCategoryFromArray(dataOf(body)); });
+  AnswerDecoder::Reading<std::vector<TopCategory>> reading;
+  co_await AnswerDecoder::run(reading, [&] { return read([&] { return topCategoryFromArray(dataOf(decode(answer.body))); }); });
+  co_return reading.take();
 }
 
 QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchpopularCat() {
@@ -92,8 +97,9 @@ QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 i
   const HttpAnswer answer =
       co_await Http::get(QStringLiteral("/get-course-details/") + QString::number(id), HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return CourseMain::fromJson(dataOf(body)); });
+  AnswerDecoder::Reading<CourseMain> reading;
+  co_await AnswerDecoder::run(reading, [&] { return read([&] { return CourseMain::fromJson(dataOf(decode(answer.body))); }); });
+  co_return reading.take();
 }
 
 QCoro::Task<RemoteServices::Reply> RemoteServices::addToCart(qint64 id) {

@@ -1,5 +1,6 @@
 // The session's endpoints: sign-in, registration and the profile.
 #include "RemoteServices.h"
+#include "AnswerDecoder.h"
 
 #include "CustomSnackBar.h"
 #include "LoadState.h"
@@ -62,6 +63,7 @@ QCoro::Task<std::optional<nlohmann::json>> RemoteServices::registerUser(QString 
 QCoro::Task<std::optional<User>> RemoteServices::getProfile() {
   const HttpAnswer answer = co_await Http::get("/user", HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return User::fromJson(dataOf(body)); });
+  AnswerDecoder::Reading<User> reading;
+  co_await AnswerDecoder::run(reading, [&] { return read([&] { return User::fromJson(dataOf(decode(answer.body))); }); });
+  co_return reading.take();
 }

@@ -1,5 +1,6 @@
 #include "SiteSettings.h"
 
+#include "AnswerDecoder.h"
 #include "AppConfig.h"
 #include "Http.h"
 #include "RemoteServices.h"
@@ -22,8 +23,11 @@ QCoro::Task<std::optional<Setting>> SiteSettings::fetchSetting() {
   std::cerr << "Fetching settings from: " << url.toStdString() << std::endl;
   const HttpAnswer answer = co_await Http::get("/settings", HeaderGroup::Min);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json json = RemoteServices::decode(answer.body);
-  co_return RemoteServices::read([&] { return Setting::fromJson(json); });
+  AnswerDecoder::Reading<Setting> reading;
+  co_await AnswerDecoder::run(reading, [&] {
+    return RemoteServices::read([&] { return Setting::fromJson(RemoteServices::decode(answer.body)); });
+  });
+  co_return reading.take();
 }
 
 QCoro::Task<void> SiteSettings::loadCurrencySymbol() {

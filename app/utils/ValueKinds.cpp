@@ -1,4 +1,5 @@
 #include "utils/ValueKinds.h"
+#include "utils/ValueKindsText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -604,6 +605,16 @@ Json parseText(std::string_view text)
     } catch (const Json::exception& e) {
         throw RecordError(std::string("not JSON: ") + e.what());
     }
+}
+
+bool textReaderAvailable()
+{
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    static const bool available = __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul");
+    return available;
+#else
+    return true;
+#endif
 }
 
 // ---- writers ----------------------------------------------------------------------------

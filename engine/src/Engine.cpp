@@ -136,7 +136,9 @@ void VelloraEngineSetNextFrameCallback(VelloraEngineRef engine, void (*callback)
   QObject::connect(
       engine->view.data(), &QQuickWindow::frameSwapped, guard,
       [engine, guard] {
-        if (!engine->nextFrame) return;
+        // A frame drawn before the app has set its root is the view's empty background: wait for the first
+        // frame with content, so the window never first shows a blank one.
+        if (!engine->nextFrame || !engine->view || !engine->view->rootObject()) return;
         auto run = std::move(engine->nextFrame);
         engine->nextFrame = nullptr;
         guard->deleteLater();

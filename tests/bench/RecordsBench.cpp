@@ -9,9 +9,11 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "Model/Course/CourseMain.h"
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseText.h"
 
 using nlohmann::json;
 
@@ -82,6 +84,30 @@ void Read_AllCourses(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// simdjson's bare parse of the same text: the whole document into its tape (the library picks the fastest
+// kernel of this processor at run time).
+void SimdjsonParse_AllCourses(benchmark::State& state)
+{
+    const simdjson::padded_string text(allCoursesAnswer());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(text).get(doc))
+            state.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The records read straight from the text (simdjson On-Demand), copy of the text included.
+void ReadText_AllCourses(benchmark::State& state)
+{
+    const std::string& text = allCoursesAnswer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(coursesFromText(text, "data"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void PlainParse_CourseDetails(benchmark::State& state)
 {
     const std::string& text = courseDetailsAnswer();
@@ -102,6 +128,8 @@ void Read_CourseDetails(benchmark::State& state)
 
 BENCHMARK(PlainParse_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read_AllCourses)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimdjsonParse_AllCourses)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadText_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainParse_CourseDetails)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read_CourseDetails)->Unit(benchmark::kMillisecond);
 
@@ -129,14 +157,16 @@ public:
             const char* plain;
             std::size_t bytes;
         } pairs[] = {{"Read_AllCourses", "PlainParse_AllCourses", allCoursesAnswer().size()},
+            {"ReadText_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
             {"Read_CourseDetails", "PlainParse_CourseDetails", courseDetailsAnswer().size()}};
-        std::printf("\n%-20s %10s %12s %12s %10s\n", "answer", "size (MB)", "read MB/s", "parse MB/s", "read/parse");  // MB = 10^6 bytes
+        std::printf("\n%-22s %-26s %9s %10s %11s %10s\n", "reading", "against the parse", "size (MB)", "read MB/s", "parse MB/s",
+            "read/parse");  // MB = 10^6 bytes
         for (const auto& p : pairs) {
             const auto r = seconds_.find(p.read), q = seconds_.find(p.plain);
             if (r == seconds_.end() || q == seconds_.end())
                 continue;
             const double mb = static_cast<double>(p.bytes) / 1e6;
-            std::printf("%-20s %10.2f %12.1f %12.1f %10.2f\n", p.read + 5, mb, mb / r->second, mb / q->second,
+            std::printf("%-22s %-26s %9.2f %10.1f %11.1f %10.2f\n", p.read, p.plain, mb, mb / r->second, mb / q->second,
                 r->second / q->second);
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,37 @@ void readOnly(F&& read)
     try {
         read();
     } catch (const vk::RecordError&) {
+    }
+}
+
+// The short-course list read from the text (whole text, and as an answer's `data`) must give the tree
+// reader's records, or fail where it fails.
+template <class ListFromText, class ListFromTree, class Same>
+void sameList(std::string_view text, ListFromText fromText, ListFromTree fromTree, Same same)
+{
+    for (const char* dataKey : {static_cast<const char*>(nullptr), "data"}) {
+        bool treeOk = false, textOk = false;
+        decltype(fromTree(nlohmann::json())) tree, direct;
+        try {
+            const nlohmann::json all = vk::parseText(text);
+            static const nlohmann::json none;
+            tree = fromTree(!dataKey ? all : all.is_object() ? vk::field(all, dataKey) : none);
+            treeOk = true;
+        } catch (const vk::RecordError&) {
+        }
+        try {
+            direct = fromText(text, dataKey);
+            textOk = true;
+        } catch (const vk::RecordError& e) {
+            // The one intended difference: the text reader refuses nesting deeper than 1024 levels.
+            if (std::string_view(e.what()).find("too deep") != std::string_view::npos)
+                return;
+        }
+        if (treeOk != textOk)
+            fault(treeOk ? "the text reader failed where the tree reader read" : "the text reader read where the tree reader failed",
+                std::string(text));
+        if (treeOk && !same(tree, direct))
+            fault("the text reader read other records than the tree reader", std::string(text));
     }
 }
 

@@ -1,6 +1,8 @@
 // The list readers and the small records read from list answers: top categories (from raw text),
 // categories, levels, languages, short courses, places, gateways, cart lines, billing addresses,
-// settings, the user, and the payment providers' replies. The first byte chooses the reader.
+// settings, the user, and the payment providers' replies. The first byte chooses the reader. The short
+// courses are also read straight from the text, which must agree with the tree reader.
+#include <cmath>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -15,6 +17,27 @@
 #include "Model/User/User.h"
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseText.h"
+
+namespace fuzz {
+
+void sameCourses(std::string_view text)
+{
+    sameList(text, coursesFromText, coursesFromJson, [](const std::vector<Course>& a, const std::vector<Course>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto same = [](double x, double y) { return x == y && std::signbit(x) == std::signbit(y); };
+            if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].image != b[i].image
+                || !same(a[i].price, b[i].price) || !same(a[i].discountPrice, b[i].discountPrice)
+                || a[i].assignedInstructor != b[i].assignedInstructor)
+                return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -35,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::readOnly([&] { (void)stripeIntentResponseFromJson(text).toJson().dump(); });
         return 0;
     }
+    if (which == 5)
+        fuzz::sameCourses(text);
     const auto j = fuzz::decode(data + 1, size - 1);
     if (!j)
         return 0;

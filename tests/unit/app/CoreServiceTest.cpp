@@ -1,6 +1,7 @@
 // Server access, start-up pieces and translations against a recording server on real sockets.
 #include "ServiceTest.h"
 
+#include "AnswerDecoder.h"
 #include "AppConfig.h"
 #include "ConnectivityMonitor.h"
 #include "DashboardController.h"
@@ -456,6 +457,40 @@ TEST(LocalStore, APreferencesFileBeyondTheCapGivesTheDefaults) {
     QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
     EXPECT_EQ(LocalStore::instance().contains("isDarkMode"), !oversized) << content.size();
   }
+
+// Answers are read on the decoding thread; the callers continue on the app's thread in the order the answers
+// came, whatever each one's reading took, and a reading's exception reaches its caller unchanged.
+TEST(AnswerDecoder, ResultsComeBackOnTheAppThreadInArrivalOrder) {
+  QThread* const appThread = QThread::currentThread();
+  std::vector<std::string> order;
+  std::vector<bool> readOffTheAppThread, continuedOnIt;
+  auto one = [&](int number, int readingMs, bool fails) -> QCoro::Task<void> {
+    try {
+      AnswerDecoder::Reading<int> reading;
+      co_await AnswerDecoder::run(reading, [&] {
+        readOffTheAppThread.push_back(QThread::currentThread() != appThread);
+        QThread::msleep(readingMs);
+        if (fails) throw UnreadableAnswer("unreadable " + std::to_string(number));
+        return number;
+      });
+      order.push_back(std::to_string(reading.take()));
+    } catch (const UnreadableAnswer& e) {
+      order.push_back(e.what());
+    }
+    continuedOnIt.push_back(QThread::currentThread() == appThread);
+  };
+  auto all = [&]() -> QCoro::Task<void> {
+    auto a = one(1, 80, false);  // the slowest reading, handed over first
+    auto b = one(2, 0, true);
+    auto c = one(3, 0, false);
+    co_await a;
+    co_await b;
+    co_await c;
+  };
+  QCoro::waitFor(all());
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "unreadable 2", "3"}));
+  EXPECT_EQ(readOffTheAppThread, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(continuedOnIt, (std::vector<bool>{true, true, true}));
 }
 
 int main(int argc, char** argv) {

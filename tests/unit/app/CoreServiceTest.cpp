@@ -457,6 +457,7 @@ TEST(LocalStore, APreferencesFileBeyondTheCapGivesTheDefaults) {
     QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
     EXPECT_EQ(LocalStore::instance().contains("isDarkMode"), !oversized) << content.size();
   }
+}
 
 // Answers are read on the decoding thread; the callers continue on the app's thread in the order the answers
 // came, whatever each one's reading took, and a reading's exception reaches its caller unchanged.

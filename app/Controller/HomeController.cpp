@@ -1,6 +1,7 @@
 #include "HomeController.h"
 #include "MyCourseController.h"
 #include "utils/Async.h"
+#include "utils/BenchMarks.h"
 
 #include "CartController.h"
 #include "CustomAlertBox.h"
@@ -490,6 +491,7 @@ QCoro::Task<void> HomeController::loadList(LoadState* state, int shown, Load loa
     if (result) {
       apply(std::move(*result));
       if (state) state->succeed(ticket);
+      BenchMarks::atNextFrame(QStringLiteral("home-list-drawn"));
     } else if (state && state->fail(ticket, FailureReason::ServerError)) {
       reportKept(shown, FailureReason::ServerError);
     }

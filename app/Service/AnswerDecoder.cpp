@@ -1,5 +1,7 @@
 #include "AnswerDecoder.h"
 
+#include "utils/BenchMarks.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -37,6 +39,7 @@ void AnswerDecoder::post(std::function<void()> job, std::function<void()> done) 
     done();
     return;
   }
+  BenchMarks::now(QStringLiteral("answer"));
   QPointer<QCoreApplication> back(app);
   QMetaObject::invokeMethod(
       decoderContext(),

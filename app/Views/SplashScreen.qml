@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import Vellora
 
@@ -9,12 +10,25 @@ Item {
     objectName: "splashScreen"
     signal finished()
 
+    // The picture's own field colour is the first frame; the picture is decoded off the UI thread, once, at
+    // the size the window draws it, and fades in when ready.
+    Rectangle {
+        anchors.fill: parent
+        color: "#0680AF"
+    }
+
     Image {
         objectName: "splashImage"
         anchors.fill: parent
-        source: Assets.url("images/Splash.png")
+        // asked for once the window's size is known, so it is decoded once
+        source: splash.Window.width > 0 ? Assets.url("images/Splash.png") : ""
+        sourceSize: Qt.size(Math.ceil(splash.Window.width * Screen.devicePixelRatio),
+                            Math.ceil(splash.Window.height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
-        asynchronous: false
+        asynchronous: true
+        opacity: status === Image.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+        onStatusChanged: if (status === Image.Ready) BenchMarks.markAtNextFrame("splash")
     }
 
     BusyIndicator {

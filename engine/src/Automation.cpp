@@ -14,11 +14,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
 #ifdef Q_OS_UNIX
@@ -97,7 +99,58 @@ Automation::Automation(VelloraViewControllerState* controller)
   connect(server_, &QLocalServer::newConnection, this, &Automation::onConnection);
 }
 
-Automation::~Automation() = default;
+Automation::~Automation() {
+  probing_ = false;
+  if (probe_.joinable()) probe_.join();
+}
+
+void Automation::startStallProbe() {
+  if (probing_.exchange(true)) return;
+  auto* context = new QObject(this);
+  probe_ = std::thread([this, context] {
+    using clock = std::chrono::steady_clock;
+    auto pending = std::make_shared<std::atomic<bool>>(false);
+    while (probing_) {
+      if (!pending->exchange(true)) {
+        const auto posted = clock::now();
+        QMetaObject::invokeMethod(
+            context,
+            [this, posted, pending] {
+              const long long waited =
+                  std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - posted).count();
+              long long worst = worstStallUs_.load();
+              while (waited > worst && !worstStallUs_.compare_exchange_weak(worst, waited)) {
+              }
+              *pending = false;
+            },
+            Qt::QueuedConnection);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+}
+
+void Automation::answerAfterFrame(QLocalSocket* socket) {
+  QQuickWindow* window = controller_->window.get();
+  waitingForFrame_ = true;
+  auto* once = new QObject(this);
+  QPointer<QLocalSocket> client(socket);
+  connect(
+      window, &QQuickWindow::frameSwapped, once,
+      [this, client, once] {
+        if (once->property("done").toBool()) return;
+        once->setProperty("done", true);
+        once->deleteLater();
+        waitingForFrame_ = false;
+        if (QLocalSocket* socket = client.data(); socket && socket->state() == QLocalSocket::ConnectedState) {
+          socket->write(QByteArrayLiteral("{\"ok\":true}\n"));
+          socket->flush();
+          onReadyRead(socket);  // lines that came meanwhile
+        }
+      },
+      Qt::QueuedConnection);
+  window->update();
+}
 
 void Automation::onConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
@@ -107,8 +160,13 @@ void Automation::onConnection() {
 }
 
 void Automation::onReadyRead(QLocalSocket* socket) {
-  while (socket->canReadLine()) {
-    const QByteArray answer = handle(socket->readLine().trimmed());
+  while (!waitingForFrame_ && socket->canReadLine()) {
+    const QByteArray line = socket->readLine().trimmed();
+    if (QJsonDocument::fromJson(line).object().value("cmd").toString() == QLatin1String("frame")) {
+      answerAfterFrame(socket);
+      return;
+    }
+    const QByteArray answer = handle(line);
     socket->write(answer + '\n');
     socket->flush();
   }
@@ -132,6 +190,12 @@ QByteArray Automation::handle(const QByteArray& line) {
 
   if (op == "ping") {
     out["visible"] = window->isVisible();
+    return reply();
+  }
+  if (op == "stalls") {
+    startStallProbe();
+    out["worst_ms"] = static_cast<double>(worstStallUs_.load()) / 1000.0;
+    if (cmd.value("reset").toBool()) worstStallUs_ = 0;
     return reply();
   }
   if (op == "plugins") {

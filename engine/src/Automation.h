@@ -5,7 +5,10 @@
 
 #include <QObject>
 #include <QString>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class QLocalServer;
 class QLocalSocket;
@@ -23,7 +26,16 @@ class Automation : public QObject {
   void onConnection();
   void onReadyRead(QLocalSocket* socket);
   QByteArray handle(const QByteArray& line);
+  // "frame": the answer is written once the next frame has been presented.
+  void answerAfterFrame(QLocalSocket* socket);
+  // "stalls": the longest wait of the UI thread's queue since the last reset (a probe thread posts to it
+  // every millisecond and measures how long each post waited).
+  void startStallProbe();
 
   VelloraViewControllerState* controller_;
   QLocalServer* server_;
+  bool waitingForFrame_ = false;
+  std::atomic<bool> probing_{false};
+  std::atomic<long long> worstStallUs_{0};
+  std::thread probe_;
 };

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -139,6 +140,13 @@ void VelloraEngineSetNextFrameCallback(VelloraEngineRef engine, void (*callback)
         // A frame drawn before the app has set its root is the view's empty background: wait for the first
         // frame with content, so the window never first shows a blank one.
         if (!engine->nextFrame || !engine->view || !engine->view->rootObject()) return;
+        if (qEnvironmentVariable("VELLORA_BENCH_MARKS") == QLatin1String("1")) {
+          // For scripts/bench.sh: when the first frame with content was presented (monotonic clock).
+          const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch()).count();
+          std::fprintf(stderr, "vellora-mark first-frame %lld\n", static_cast<long long>(ns));
+          std::fflush(stderr);
+        }
         auto run = std::move(engine->nextFrame);
         engine->nextFrame = nullptr;
         guard->deleteLater();

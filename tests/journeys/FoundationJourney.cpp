@@ -26,6 +26,9 @@ TEST_F(JourneyTest, SplashGivesWayToTheShellAndClosingExitsZero) {
   EXPECT_TRUE(app.waitFor("splashSpinner", 100));
   EXPECT_FALSE(app.command({{"cmd", "find"}, {"name", "mainNavigationPage"}}).value("visible").toBool());
   EXPECT_TRUE(app.command({{"cmd", "ping"}}).value("visible").toBool()) << "window shown after the first frame";
+  // The picture is decoded off the UI thread; the picture of the splash is taken once it is drawn.
+  for (int i = 0; i < 50 && app.property("splashImage", "status").toInt() != 1; ++i) QThread::msleep(40);
+  EXPECT_EQ(app.property("splashImage", "status").toInt(), 1) << "splash picture ready (Image.Ready)";
   app.screenshot(artifactsDir() + "/splash.png");
 
   ASSERT_TRUE(app.waitFor("mainNavigationPage", 6000));

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vellora
 
 // The first screen: the splash picture over the whole window and a small spinner 30 above the bottom edge.
@@ -11,7 +12,7 @@ Item {
     signal finished()
 
     // The picture's own field colour is the first frame; the picture is decoded off the UI thread, once, at
-    // the size the window draws it, and fades in when ready.
+    // the size the window draws it, and shows when ready.
     Rectangle {
         anchors.fill: parent
         color: "#0680AF"
@@ -26,13 +27,13 @@ Item {
                             Math.ceil(splash.Window.height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        opacity: status === Image.Ready ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
         onStatusChanged: if (status === Image.Ready) BenchMarks.markAtNextFrame("splash")
     }
 
     BusyIndicator {
         objectName: "splashSpinner"
+        // white on the picture's blue field (the theme's accent would vanish into it)
+        Material.accent: "#FFFFFF"
         width: 32
         height: 32
         running: true

@@ -27,8 +27,9 @@ TEST_F(JourneyTest, SplashGivesWayToTheShellAndClosingExitsZero) {
   EXPECT_FALSE(app.command({{"cmd", "find"}, {"name", "mainNavigationPage"}}).value("visible").toBool());
   EXPECT_TRUE(app.command({{"cmd", "ping"}}).value("visible").toBool()) << "window shown after the first frame";
   // The picture is decoded off the UI thread; the picture of the splash is taken once it is drawn.
-  for (int i = 0; i < 50 && app.property("splashImage", "status").toInt() != 1; ++i) QThread::msleep(40);
-  EXPECT_EQ(app.property("splashImage", "status").toInt(), 1) << "splash picture ready (Image.Ready)";
+  for (int i = 0; i < 50 && app.property("splashImage", "progress").toDouble() < 1.0; ++i) QThread::msleep(40);
+  EXPECT_EQ(app.property("splashImage", "progress").toDouble(), 1.0) << "splash picture decoded";
+  app.command({{"cmd", "frame"}});
   app.screenshot(artifactsDir() + "/splash.png");
 
   ASSERT_TRUE(app.waitFor("mainNavigationPage", 6000));

@@ -282,6 +282,9 @@ void readListText(std::string_view text, const char* dataKey, const char* what,
     // A full parse skips a byte-order mark at the start.
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
+    // ...and ends at a NUL byte outside a string, whatever follows it (inside a string a NUL is an error
+    // either way: cut there, the string is left unterminated).
+    text = text.substr(0, text.find('\0'));
     thread_local od::parser parser;
     const simdjson::padded_string padded(text);
     od::document doc;

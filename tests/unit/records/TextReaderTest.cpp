@@ -133,6 +133,13 @@ TEST(RecordsTextReader, AgreesOnTheListAndTheEnvelope)
         expectSameOutcome(t, nullptr);
         expectSameOutcome(t, "data");
     }
+    // A NUL byte ends the text for a full parse wherever it stands outside a string; inside one it is an error.
+    using namespace std::string_literals;
+    for (const std::string& t : {"[{\"id\": 1}]\0i"s, "[{\"id\": 1}\0]"s, "[{\"id\": \"a\0b\"}]"s, "\0[]"s,
+                                 "{\"data\": [{\"id\": 2}]}\0{"s}) {
+        expectSameOutcome(t, nullptr);
+        expectSameOutcome(t, "data");
+    }
 }
 
 TEST(RecordsTextReader, ReadsALargeCatalogue)

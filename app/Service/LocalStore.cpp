@@ -1,4 +1,7 @@
 #include "LocalStore.h"
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include "Preferences.h"
 
 #include <QCryptographicHash>
@@ -125,6 +128,11 @@ QCoro::Task<void> LocalStore::open(QString folder, std::unique_ptr<SecretStore> 
   }
   store.secrets_ = std::move(secrets);
   store.toldNotPersisted_ = false;
+  static bool waitsAtQuit = false;
+  if (!waitsAtQuit && QCoreApplication::instance()) {
+    waitsAtQuit = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { finishPendingSecrets(5000); });
+  }
   store.token_ = co_await store.secrets_->read(kTokenKey);
   store.preferenceToken_ = co_await store.secrets_->read(kPreferenceTokenKey);
   if (!store.secrets_->available()) {
@@ -178,11 +186,29 @@ bool LocalStore::write() {
 }
 
 namespace {
-// Fire-and-forget a secret-store task: its result is already reflected in memory.
+int g_pendingSecrets = 0;
+
+// A secret-store task nobody waits for: its result is already reflected in memory. Counted until it ends.
 void detach(QCoro::Task<bool>&& task) {
-  [](QCoro::Task<bool> t) -> QCoro::Task<void> { co_await t; }(std::move(task));
+  ++g_pendingSecrets;
+  [](QCoro::Task<bool> t) -> QCoro::Task<void> {
+    try {
+      co_await t;
+    } catch (...) {
+    }
+    --g_pendingSecrets;
+  }(std::move(task));
 }
 }  // namespace
+
+int LocalStore::pendingSecrets() { return g_pendingSecrets; }
+
+void LocalStore::finishPendingSecrets(int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (g_pendingSecrets > 0 && clock.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
 void LocalStore::setToken(const QString& token) {
   token_ = token;

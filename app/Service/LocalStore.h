@@ -51,6 +51,10 @@ class LocalStore : public QObject {
   void removeToken();                            // the store's copy
   void removePreferenceToken();                  // the preference store's copy
   bool secretsPersist() const { return secrets_ && secrets_->available(); }
+  // Writes and removals of the token copies still on their way to the credential store. The app waits for
+  // them (a few seconds at most) before it quits, so a sign-out just before closing is not undone.
+  static int pendingSecrets();
+  static void finishPendingSecrets(int timeoutMs);
   QString folder() const { return folder_; }
 
  signals:

@@ -394,6 +394,27 @@ TEST(LocalStore, TokenWithoutACredentialStoreStaysInMemoryAndTellsOnce) {
   EXPECT_FALSE(file.readAll().contains("abcdef")) << "the token never reaches the file";
 }
 
+TEST(LocalStore, ASignOutJustBeforeQuittingReachesTheCredentialStore) {
+  // The real credential store (the test session's keyring): its writes end later, on the event loop. What the
+  // app waits for at quit must include them, or a sign-out followed at once by closing leaves the token.
+  QTemporaryDir dir;
+  QCoro::waitFor(LocalStore::open(dir.path()));
+  if (!LocalStore::instance().secretsPersist()) GTEST_SKIP() << "no credential store in this session";
+  LocalStore::instance().setToken("token-to-forget");
+  LocalStore::finishPendingSecrets(5000);
+  QCoro::waitFor(LocalStore::open(dir.path()));
+  ASSERT_EQ(LocalStore::instance().token().value_or(""), "token-to-forget");
+
+  LocalStore::instance().removeToken();
+  LocalStore::instance().removePreferenceToken();
+  EXPECT_GT(LocalStore::pendingSecrets(), 0) << "the removals go out on the event loop";
+  LocalStore::finishPendingSecrets(5000);
+  EXPECT_EQ(LocalStore::pendingSecrets(), 0);
+  QCoro::waitFor(LocalStore::open(dir.path()));
+  EXPECT_FALSE(LocalStore::instance().token().has_value());
+  EXPECT_FALSE(LocalStore::instance().preferenceToken().has_value());
+}
+
 TEST(Deployment, SettingsThatCannotReachAServerAreNamed) {
   // Each case: the file's content (none: no file), extra command-line options, and a piece of the one
   // problem expected ("" for usable settings).

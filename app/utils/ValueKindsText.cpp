@@ -84,6 +84,16 @@ double numberValue(const Token& token)
     notJson(simdjson::NUMBER_ERROR);
 }
 
+// A scalar's source text as written: the parser's raw token runs up to the next structural character, so
+// the whitespace before a ',' '}' or ']' is cut off here.
+std::string_view rawToken(od::value& value)
+{
+    std::string_view raw = value.raw_json_token();
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
+        raw.remove_suffix(1);
+    return raw;
+}
+
 Token scalarToken(od::value& value, od::json_type type)
 {
     Token token;
@@ -96,13 +106,13 @@ Token scalarToken(od::value& value, od::json_type type)
         return token;
     }
     case od::json_type::number: {
-        token.text = value.raw_json_token();
+        token.text = rawToken(value);
         token.type = numberType(token.text);
         (void)numberValue(token);  // a literal beyond the doubles is malformed
         return token;
     }
     case od::json_type::boolean: {
-        const std::string_view raw = value.raw_json_token();
+        const std::string_view raw = rawToken(value);
         if (raw != "true" && raw != "false")
             notJson(simdjson::INCORRECT_TYPE);
         token.type = Token::Type::Boolean;
@@ -110,7 +120,7 @@ Token scalarToken(od::value& value, od::json_type type)
         return token;
     }
     case od::json_type::null:
-        if (value.raw_json_token() != "null")
+        if (rawToken(value) != "null")
             notJson(simdjson::INCORRECT_TYPE);
         return token;
     default:

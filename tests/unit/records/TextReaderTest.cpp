@@ -62,6 +62,7 @@ void expectSameOutcome(const std::string& text, const char* dataKey)
 // Course objects that read, fail, or test how numbers, texts and keys are taken.
 const char* const kElements[] = {
     R"({"id": 4})",
+    "{\"id\": 4 , \"price\": 2500 ,\"discount_price\": 1.5\t\r\n, \"thumbnail\": null , \"x\": true }",
     R"({"id": 4, "title": "Arabic \u0639\u0631\u0628\u064a", "image": "x.png", "price": 100, "discount_price": 79.5})",
     R"({"id": 4, "assigned_instructor": "Ann", "thumbnail": null, "purchase_price": null, "quiz_id": null})",
     R"({"id": -0, "price": -0, "discount_price": -0.0})",

@@ -110,10 +110,7 @@ TEST_F(AccountJourney, ANewNameAndAChosenPictureComeBackFromTheServer) {
   EXPECT_EQ(app.property("drawerAvatar", "source").toString(), avatar);
 }
 
-// Disabled: after the sign-out that follows the password change, the journey's press on the cart tab does not
-// reach it (the dashboard tab is shown with the sign-in form) and the test fails every run. The password
-// change itself is covered by the service and demo-server tests; the journey waits for its mend.
-TEST_F(AccountJourney, DISABLED_AWrongOldPasswordIsRefusedTheRightOneChangesItAndTheNewOneSignsIn) {
+TEST_F(AccountJourney, AWrongOldPasswordIsRefusedTheRightOneChangesItAndTheNewOneSignsIn) {
   Client& app = start();
   ASSERT_TRUE(press(app, "tabAccount"));
   ASSERT_TRUE(app.waitFor("drawerChangePassword"));
@@ -141,6 +138,7 @@ TEST_F(AccountJourney, DISABLED_AWrongOldPasswordIsRefusedTheRightOneChangesItAn
   ASSERT_TRUE(press(app, "drawerSignOut"));
   ASSERT_TRUE(app.waitFor("drawerPleaseLogIn", 15000));
   app.key("Esc");
+  ASSERT_TRUE(app.waitFor("drawerPleaseLogIn", 5000, /*shown=*/false)) << "the drawer closes before the tab is pressed";
   signIn(app, "student@vellora.test", "student123");
   ASSERT_TRUE(app.waitForText("These credentials do not match our records.", 15000));
   signIn(app, "student@vellora.test", "brand-new-9");

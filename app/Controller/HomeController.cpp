@@ -243,6 +243,18 @@ QHash<int, QByteArray> CourseListModel::roleNames() const {
 }
 
 void CourseListModel::setCourses(std::vector<Course> courses) {
+  // A reload that brings the same courses keeps every delegate; one of the same length updates only the
+  // rows that differ. Rebuilding a grid's delegates is what a refresh of a long list costs the UI thread.
+  if (courses.size() == courses_.size()) {
+    std::size_t first = 0;
+    while (first < courses.size() && courses[first] == courses_[first]) ++first;
+    if (first == courses.size()) return;
+    std::size_t last = courses.size() - 1;
+    while (last > first && courses[last] == courses_[last]) --last;
+    courses_ = std::move(courses);
+    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
+    return;
+  }
   const bool countChanges = courses.size() != courses_.size();
   beginResetModel();
   courses_ = std::move(courses);
@@ -259,10 +271,14 @@ void CourseSearch::setSource(CourseListModel* source) {
   if (source_ == source) return;
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
-  if (source_) connect(source_, &QAbstractItemModel::modelReset, this, [this] {
-    index();
-    run();
-  });
+  if (source_) {
+    const auto reindex = [this] {
+      index();
+      run();
+    };
+    connect(source_, &QAbstractItemModel::modelReset, this, reindex);
+    connect(source_, &QAbstractItemModel::dataChanged, this, reindex);
+  }
   emit sourceChanged();
   index();
   run();

@@ -16,6 +16,8 @@ struct Course {
     double discountPrice = 0;
     std::string assignedInstructor = "Unknown Instructor";
 
+    bool operator==(const Course&) const = default;
+
     // Image address used when a course has none; a deployment setting set once at start.
     static void setDefaultImage(std::string address);
     static const std::string& defaultImage();

@@ -176,6 +176,42 @@ TEST_F(CatalogueTest, SearchNarrowsTheListOrShowsItAll) {
   EXPECT_EQ(search.shown()->courses()[0].id, 7) << "matched by instructor, upper-cased";
 }
 
+// A refresh that brings the same courses keeps the grid's rows; a changed course updates only its row, and a
+// search typed over the list sees the change.
+TEST_F(CatalogueTest, ARefreshKeepsTheRowsItDoesNotChange) {
+  const auto list = [](const char* secondTitle) {
+    return coursesFromJson(nlohmann::json::parse(std::string(R"([{"id":1,"title":"Qt Basics"},{"id":2,"title":")") +
+                                                 secondTitle + R"("},{"id":3,"title":"Go"},{"id":4,"title":"C"}])"));
+  };
+  CourseListModel model;
+  model.setCourses(list("Python"));
+  CourseSearch search;
+  search.setSource(&model);
+  search.setText("rust");
+  EXPECT_EQ(search.shown(), &model) << "nothing matches yet";
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+  model.setCourses(list("Python"));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(changes.count(), 0) << "the same courses: nothing to redraw";
+
+  model.setCourses(list("Rust"));
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 1);
+  EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 1) << "only the changed row";
+  EXPECT_EQ(model.data(model.index(1), CourseListModel::TitleRole).toString(), "Rust");
+  ASSERT_EQ(search.shown()->count(), 1) << "the search runs over the changed course";
+  EXPECT_EQ(search.shown()->courses()[0].id, 2);
+
+  std::vector<Course> shorter = list("Rust");
+  shorter.pop_back();
+  model.setCourses(std::move(shorter));
+  EXPECT_EQ(resets.count(), 1) << "another length: the list is laid out anew";
+  EXPECT_EQ(model.count(), 3);
+}
+
 TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {
   signIn();
   server.answer("/api/user", 200, R"({"success":true,"data":{"id":7,"name":"Student","email":"s@x"}})");

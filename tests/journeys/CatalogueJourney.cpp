@@ -15,27 +15,8 @@ const QString kCourseFound = QString::fromUtf8("دورة متاحة");
 
 QString text(Client& app, const QString& name) { return app.property(name, "text").toString(); }
 
-bool waitForProperty(Client& app, const QString& name, const QString& prop, const QString& value,
-                     int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 100) {
-    if (app.property(name, prop).toVariant().toString() == value) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
-
 class CatalogueJourney : public JourneyTest {
  protected:
-  Client& start() {
-    server = std::make_unique<Devserver>();
-    EXPECT_TRUE(server->running());
-    Client::Options options;
-    options.serverOrigin = server->origin();
-    Client& app = startClient(options);
-    EXPECT_TRUE(app.waitFor("homePage", 10000));
-    EXPECT_TRUE(app.waitFor("featuredCard0", 10000));
-    return app;
-  }
   // Signed in from the Cart tab, which swaps to the cart in place; the welcome message is let go by.
   void signIn(Client& app) {
     ASSERT_TRUE(app.click("tabCart"));
@@ -68,7 +49,7 @@ class CatalogueJourney : public JourneyTest {
 }  // namespace
 
 TEST_F(CatalogueJourney, HomeToCategoryToCourseAndSignedOutEnrolLandsOnSignIn) {
-  Client& app = start();
+  Client& app = startAtHome();
   ASSERT_TRUE(app.waitFor("categoryTile0"));
   app.screenshot(artifactsDir() + "/catalogue-home.png");
   ASSERT_TRUE(app.click("categoryTile0"));
@@ -88,7 +69,7 @@ TEST_F(CatalogueJourney, HomeToCategoryToCourseAndSignedOutEnrolLandsOnSignIn) {
 }
 
 TEST_F(CatalogueJourney, AddToCartCouponAndRemove) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app);
   openBySearch(app, QString::fromUtf8("بايثون"));
   ASSERT_TRUE(app.waitFor("enrollCourseButton"));
@@ -118,7 +99,7 @@ TEST_F(CatalogueJourney, AddToCartCouponAndRemove) {
 }
 
 TEST_F(CatalogueJourney, FreeCourseEnrolsAndThePageCloses) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app);
   openBySearch(app, "HTML");
   ASSERT_TRUE(app.waitFor("enrollButton"));
@@ -134,7 +115,7 @@ TEST_F(CatalogueJourney, FreeCourseEnrolsAndThePageCloses) {
 }
 
 TEST_F(CatalogueJourney, ReviewIsPostedAndListedAndLockedLessonWarns) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app);
   openBySearch(app, QString::fromUtf8("بايثون"));
   ASSERT_TRUE(app.click("detailsTab1"));
@@ -161,7 +142,7 @@ TEST_F(CatalogueJourney, ReviewIsPostedAndListedAndLockedLessonWarns) {
 }
 
 TEST_F(CatalogueJourney, FilterFreeThenReset) {
-  Client& app = start();
+  Client& app = startAtHome();
   ASSERT_TRUE(app.click("featuredSeeAll"));
   ASSERT_TRUE(app.waitFor("courseCard0"));
   EXPECT_EQ(text(app, "listHeading"), kAllCourses);
@@ -190,7 +171,7 @@ TEST_F(CatalogueJourney, FilterFreeThenReset) {
 // Refresh and Find belong to the screen on top: the home screen kept alive under the list must not
 // claim them too (then neither fires).
 TEST_F(CatalogueJourney, RefreshAndFindActOnTheShownScreen) {
-  Client& app = start();
+  Client& app = startAtHome();
   ASSERT_TRUE(app.key("Ctrl+F"));
   ASSERT_TRUE(app.waitFor("allCourseView"));
   ASSERT_TRUE(app.waitFor("homePage", 5000, /*shown=*/false));
@@ -221,7 +202,7 @@ TEST_F(CatalogueJourney, RefreshAndFindActOnTheShownScreen) {
 // The search rebuilds the cards on every keystroke; their pictures come from the disk cache, not again
 // from the server.
 TEST_F(CatalogueJourney, SearchingDoesNotDownloadThePicturesAgain) {
-  Client& app = start();
+  Client& app = startAtHome();
   ASSERT_TRUE(app.click("featuredSeeAll"));
   ASSERT_TRUE(app.waitFor("courseCard0"));
   ASSERT_TRUE(app.waitFor("homePage", 5000, /*shown=*/false));

@@ -12,16 +12,6 @@ QString text(Client& app, const QString& name) { return app.property(name, "text
 
 class PaymentsJourney : public JourneyTest {
  protected:
-  Client& start() {
-    server = std::make_unique<Devserver>();
-    EXPECT_TRUE(server->running());
-    Client::Options options;
-    options.serverOrigin = server->origin();
-    Client& app = startClient(options);
-    EXPECT_TRUE(app.waitFor("homePage", 10000));
-    EXPECT_TRUE(app.waitFor("featuredCard0", 10000));
-    return app;
-  }
   void signIn(Client& app, const QString& email) {
     ASSERT_TRUE(app.click("tabCart"));
     ASSERT_TRUE(app.waitFor("signInEmailInput"));
@@ -70,7 +60,7 @@ class PaymentsJourney : public JourneyTest {
 }  // namespace
 
 TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOnTheDashboard) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app, "student@vellora.test");
   toCheckout(app);
   ASSERT_TRUE(app.waitFor("savedAddress1"));
@@ -95,7 +85,7 @@ TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOnTheDashboard
 }
 
 TEST_F(PaymentsJourney, FullCouponMakesANewAddressOrderFree) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app, "student@vellora.test");
   toCheckout(app, "FREE100");
   EXPECT_EQ(text(app, "amountText"), QString::fromUtf8("0.0 دج"));
@@ -113,7 +103,7 @@ TEST_F(PaymentsJourney, FullCouponMakesANewAddressOrderFree) {
 }
 
 TEST_F(PaymentsJourney, AWalletTooShortIsRefusedAndTheScreenStays) {
-  Client& app = start();
+  Client& app = startAtHome();
   signIn(app, "english@vellora.test");
   toCheckout(app);
   // No saved address: the form at once, filled from the profile but for the street.

@@ -207,6 +207,15 @@ Client& JourneyTest::startClient(Client::Options options) {
   return *client;
 }
 
+Client& JourneyTest::startAtHome() {
+  server = std::make_unique<Devserver>();
+  EXPECT_TRUE(server->running());
+  Client& app = startClient();
+  EXPECT_TRUE(app.waitFor("homePage", 10000));
+  EXPECT_TRUE(app.waitFor("featuredCard0", 10000));
+  return app;
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 100) {
     if (done()) return true;
@@ -219,6 +228,10 @@ bool press(Client& app, const QString& name) { return app.type(name, QString()) 
 
 bool shown(Client& app, const QString& name) {
   return app.command({{"cmd", "find"}, {"name", name}}).value("visible").toBool();
+}
+
+bool waitForProperty(Client& app, const QString& name, const QString& prop, const QString& value, int timeoutMs) {
+  return waitUntil([&] { return app.property(name, prop).toVariant().toString() == value; }, timeoutMs);
 }
 
 }  // namespace journey

@@ -90,6 +90,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 bool press(Client& app, const QString& name);
 // Whether a control with the name is shown.
 bool shown(Client& app, const QString& name);
+// Waits until the control's property, as text, equals the value.
+bool waitForProperty(Client& app, const QString& name, const QString& prop, const QString& value,
+                     int timeoutMs = 10000);
 
 // A test fixture that saves a screenshot of the client when the test fails.
 class JourneyTest : public testing::Test {
@@ -99,6 +102,8 @@ class JourneyTest : public testing::Test {
   std::unique_ptr<Devserver> server;
   std::unique_ptr<Client> client;
   Client& startClient(Client::Options options = {});
+  // A fresh demo server and the client on it, at home with the featured courses in.
+  Client& startAtHome();
 };
 
 }  // namespace journey

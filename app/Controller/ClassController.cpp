@@ -5,7 +5,10 @@
 #include "Service/RemoteServices.h"
 
 ClassController::ClassController(QObject* parent) : QObject(parent) {
-  LearningLoad::clearOnSignOut(this, [this] { myClasses_.clear(); });
+  LearningLoad::clearOnSignOut(this, [this] {
+    myClasses_.clear();
+    classesState_.clear();
+  });
 }
 
 void ClassController::registerLazily() {
@@ -31,11 +34,7 @@ QCoro::Task<void> ClassController::fetchAllMyClass(bool replace) {
         classListBusy_ = busy;
         emit classListBusyChanged();
       },
-      [this](QString reason) {
-        if (classesError_ == reason) return;
-        classesError_ = reason;
-        emit classesErrorChanged();
-      });
+      &classesState_);
 }
 
 void ClassController::load() { fetchAllMyClass(false); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LearningRules.h"
+#include "Service/LoadState.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +15,7 @@ class ClassController : public QObject {
   QML_UNCREATABLE("reached through the registry")
   Q_PROPERTY(LearningListModel* myClasses READ myClasses CONSTANT)
   Q_PROPERTY(bool classListBusy READ classListBusy NOTIFY classListBusyChanged)
-  Q_PROPERTY(QString classesError READ classesError NOTIFY classesErrorChanged)
+  Q_PROPERTY(LoadState* classesState READ classesState CONSTANT)
  public:
   explicit ClassController(QObject* parent = nullptr);
   static ClassController* obtain();
@@ -24,7 +25,7 @@ class ClassController : public QObject {
   LearningListModel* myClasses() { return &myClasses_; }
   MyClassListModel& classList() { return myClasses_; }
   bool classListBusy() const { return classListBusy_; }
-  QString classesError() const { return classesError_; }
+  LoadState* classesState() { return &classesState_; }
 
   QCoro::Task<void> fetchAllMyClass(bool replace = false);
 
@@ -33,10 +34,9 @@ class ClassController : public QObject {
 
  signals:
   void classListBusyChanged();
-  void classesErrorChanged();
 
  private:
   MyClassListModel myClasses_;
   bool classListBusy_ = false;
-  QString classesError_;
+  LoadState classesState_{[this] { refresh(); }};
 };

@@ -31,7 +31,8 @@ CourseClassQuizTabController::CourseClassQuizTabController(QObject* parent) : QO
   classes_ = ClassController::obtain();
   quizzes_ = QuizController::obtain();
   // A list that changes under a search in force is searched again, so the grid never stands stale.
-  connect(&courses_->courseList(), &LearningListModel::listChanged, this, [this] { search(Courses); });
+  // The courses searched are the chip's, in the grid's order.
+  connect(&courses_->shownCourseList(), &LearningListModel::listChanged, this, [this] { search(Courses); });
   connect(&classes_->classList(), &LearningListModel::listChanged, this, [this] { search(Classes); });
   connect(&quizzes_->quizList(), &LearningListModel::listChanged, this, [this] { search(Quizzes); });
   // A new session starts on the courses tab with an empty field.
@@ -105,7 +106,7 @@ void CourseClassQuizTabController::search(int tab) {
   const bool searching = !searchText_.isEmpty();
   switch (tab) {
     case Courses:
-      if (courses_) filteredCourses_.setItems(searching ? matching(courses_->courseList(), upper, true) : std::vector<MyCourseModel>{});
+      if (courses_) filteredCourses_.setItems(searching ? matching(courses_->shownCourseList(), upper, true) : std::vector<MyCourseModel>{});
       break;
     case Classes:
       if (classes_) filteredClasses_.setItems(searching ? matching(classes_->classList(), upper, false) : std::vector<MyClassModel>{});

@@ -1,15 +1,16 @@
 // The student's own list loads (courses, classes, quizzes) share one pattern: the busy flag goes up, the
 // answer is merged into the list (a refresh puts it in place instead), and the flag comes down on every
-// outcome. A refused answer or a failure keeps the list and leaves its reason for the screen, which offers
-// a retry when there is nothing to show.
+// outcome. A refused answer or a failure keeps the list; the load's state says why.
 #pragma once
 
 #include "DashboardController.h"
 #include "HomeController.h"
+#include "Service/LoadState.h"
 #include "Service/Registry.h"
 #include "LearningRules.h"
 #include "Service/RemoteServices.h"
 #include "utils/Async.h"
+#include "utils/CustomSnackBar.h"
 
 #include <QPointer>
 
@@ -30,17 +31,19 @@ inline QString reasonOf(const QString& message) {
   return message.isEmpty() ? HomeController::translate("Something went wrong") : message;
 }
 
+// A refused, unreadable or unreachable answer fails `state` with its reason; over a list with content the
+// snackbar says why it did not refresh, over an empty one the screen shows the reason and "Retry".
 template <class R, class Fetch>
 QCoro::Task<void> run(QPointer<QObject> owner, RecordListModel<R>* model, bool replace, Fetch fetch,
-                      std::function<void(bool)> setBusy, std::function<void(QString)> setError) {
+                      std::function<void(bool)> setBusy, LoadState* state) {
   setBusy(true);
-  setError(QString());
-  QString failure;
+  const int ticket = state->begin();
+  FailureReason failure = FailureReason::None;
   try {
     auto [reply, list] = co_await fetch();
     if (!owner) co_return;
     if (!list) {
-      failure = reasonOf(reply.message);
+      failure = FailureReason::ServerError;
     } else if (list->empty()) {
       model->clear();
     } else if (replace) {
@@ -53,10 +56,14 @@ QCoro::Task<void> run(QPointer<QObject> owner, RecordListModel<R>* model, bool r
     }
   } catch (const std::exception& e) {
     logError(e);
-    failure = reasonOf(QString());
+    failure = Failure::of(e);
   }
   if (!owner) co_return;
-  setError(failure);
+  if (failure == FailureReason::None) {
+    state->succeed(ticket);
+  } else if (state->fail(ticket, failure) && model->count() > 0) {
+    CustomSnackBar::instance()->snackBarError(Failure::text(failure));
+  }
   setBusy(false);
 }
 

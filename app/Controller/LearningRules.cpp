@@ -2,6 +2,8 @@
 
 #include "utils/MediaUtils.h"
 
+#include <algorithm>
+
 namespace LearningRules {
 
 bool matchesTitle(const QString& upperTitle, const QString& upperText) {
@@ -52,6 +54,41 @@ QString quizTimeLine(const std::optional<Quiz>& quiz, const QString& quizTime, c
 }
 
 bool canSend(const QString& text, bool sending) { return !sending && !text.trimmed().isEmpty(); }
+
+bool passes(const CourseProgress& course, CourseFilter filter) {
+  const bool completed = course.percent >= 100;
+  switch (filter) {
+    case CourseFilter::All: return true;
+    case CourseFilter::Completed: return completed;
+    case CourseFilter::InProgress: return !completed && (course.percent > 0 || course.openedAt > 0);
+  }
+  return true;
+}
+
+std::vector<std::size_t> arrange(const std::vector<CourseProgress>& courses, CourseFilter filter, bool recentFirst) {
+  std::vector<std::size_t> shown;
+  shown.reserve(courses.size());
+  for (std::size_t i = 0; i < courses.size(); ++i)
+    if (passes(courses[i], filter)) shown.push_back(i);
+  if (recentFirst)
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](std::size_t a, std::size_t b) { return courses[a].openedAt > courses[b].openedAt; });
+  return shown;
+}
+
+std::optional<int> lessonIndexOf(const CourseMain& course, qint64 lessonId) {
+  if (!course.lessons) return std::nullopt;
+  for (std::size_t i = 0; i < course.lessons->size(); ++i) {
+    const nlohmann::json& id = (*course.lessons)[i].id;
+    if (id.is_number_integer() && id.get<qint64>() == lessonId) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+QString continueLine(const QString& continueWord, const QString& lessonName) {
+  if (lessonName.trimmed().isEmpty()) return {};
+  return continueWord + QStringLiteral(": ") + lessonName;
+}
 
 }  // namespace LearningRules
 

@@ -60,6 +60,24 @@ QString quizTimeLine(const std::optional<Quiz>& quiz, const QString& quizTime, c
 // A question is sent as typed, unless it is only blanks (then nothing is sent) or one is on its way.
 bool canSend(const QString& text, bool sending);
 
+// The course grid's chips.
+enum class CourseFilter { All = 0, InProgress = 1, Completed = 2 };
+// What the chips and the order know of a course: its completion, and when a lesson of it was last opened
+// on this machine (milliseconds since the epoch; 0: never).
+struct CourseProgress {
+  int percent = 0;
+  qint64 openedAt = 0;
+};
+// Completed: 100 % or more. In progress: started (some completion, or a lesson opened) and not complete.
+bool passes(const CourseProgress& course, CourseFilter filter);
+// The courses shown, as positions in the list: those the chip lets through, in list order; with
+// `recentFirst` the ones opened here come first, the latest first, then the others in list order.
+std::vector<std::size_t> arrange(const std::vector<CourseProgress>& courses, CourseFilter filter, bool recentFirst);
+// The position of the lesson with that id among the course's lessons; nothing when it is no longer there.
+std::optional<int> lessonIndexOf(const CourseMain& course, qint64 lessonId);
+// A card's "Continue" line: "<Continue>: <lesson>", empty when no lesson of the course was opened.
+QString continueLine(const QString& continueWord, const QString& lessonName);
+
 }  // namespace LearningRules
 
 // One entry of a learning grid as the card shows it.

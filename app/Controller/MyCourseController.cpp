@@ -12,6 +12,9 @@
 #include "utils/ValueKinds.h"
 #include "Service/PermissionsService.h"
 
+#include "Service/LocalStore.h"
+
+#include <QDateTime>
 #include <QPointer>
 
 #include <iostream>
@@ -22,13 +25,23 @@ using nlohmann::json;
 namespace {
 Navigation* nav() { return CatalogueNavigation::get(); }
 const QUrl kView(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/MyCourseDetailsView.qml"));
+// The lessons last opened, per course, in the preferences.
+const QString kLastLessons = QStringLiteral("lastOpenedLessons");
 }  // namespace
 
 MyCourseController::MyCourseController(QObject* parent) : QObject(parent) {
   // The account controller is at hand for the view's pictures and names.
   Registry::find<AccountController>();
+  if (LocalStore::isOpen()) lastLessons_ = LocalStore::instance().value(kLastLessons).toMap();
+  connect(&myCourses_, &LearningListModel::listChanged, this, &MyCourseController::arrangeCourses);
   LearningLoad::clearOnSignOut(this, [this] {
+    lastLessons_.clear();
+    if (LocalStore::isOpen()) LocalStore::instance().remove(kLastLessons);
+    ++lastLessonsRevision_;
+    emit lastLessonsChanged();
     myCourses_.clear();
+    coursesState_.clear();
+    detailsState_.clear();
     setCourseDetails(CourseMain{});
     setCommentText(QString());
   });
@@ -75,20 +88,10 @@ void MyCourseController::setLoadingCourses(bool busy) {
   isLoadingCourses_ = busy;
   emit isLoadingCoursesChanged();
 }
-void MyCourseController::setCoursesError(const QString& reason) {
-  if (coursesError_ == reason) return;
-  coursesError_ = reason;
-  emit coursesErrorChanged();
-}
 void MyCourseController::setLoadingDetails(bool busy) {
   if (isLoadingDetails_ == busy) return;
   isLoadingDetails_ = busy;
   emit isLoadingDetailsChanged();
-}
-void MyCourseController::setDetailsError(const QString& reason) {
-  if (detailsError_ == reason) return;
-  detailsError_ = reason;
-  emit detailsErrorChanged();
 }
 void MyCourseController::setSubmittingComment(bool busy) {
   if (isSubmittingComment_ == busy) return;
@@ -169,10 +172,54 @@ QVariantList MyCourseController::comments() const {
 
 // ---- the list -----------------------------------------------------------------------------------------------
 
+void MyCourseController::setCourseFilter(int filter) {
+  const auto f = static_cast<LearningRules::CourseFilter>(std::clamp(filter, 0, 2));
+  if (courseFilter_ == f) return;
+  courseFilter_ = f;
+  arrangeCourses();
+  emit arrangementChanged();
+}
+
+void MyCourseController::setRecentFirst(bool recent) {
+  if (recentFirst_ == recent) return;
+  recentFirst_ = recent;
+  arrangeCourses();
+  emit arrangementChanged();
+}
+
+void MyCourseController::arrangeCourses() {
+  const std::vector<MyCourseModel>& all = myCourses_.items();
+  std::vector<LearningRules::CourseProgress> progress;
+  progress.reserve(all.size());
+  for (const MyCourseModel& c : all)
+    progress.push_back({static_cast<int>(c.totalCompletePercentage),
+                        lastLessons_.value(QString::number(c.id)).toMap().value("at").toLongLong()});
+  std::vector<MyCourseModel> shown;
+  for (std::size_t i : LearningRules::arrange(progress, courseFilter_, recentFirst_)) shown.push_back(all[i]);
+  shownCourses_.setItems(std::move(shown));
+}
+
+QVariantMap MyCourseController::lastLesson(qint64 courseId) const {
+  return lastLessons_.value(QString::number(courseId)).toMap();
+}
+
+QString MyCourseController::continueLine(qint64 courseId) const {
+  return LearningRules::continueLine(HomeController::translate("Continue"), lastLesson(courseId).value("name").toString());
+}
+
+void MyCourseController::rememberLesson(qint64 courseId, qint64 lessonId, const QString& name) {
+  lastLessons_.insert(QString::number(courseId),
+                      QVariantMap{{"lesson", lessonId}, {"name", name}, {"at", QDateTime::currentMSecsSinceEpoch()}});
+  if (LocalStore::isOpen()) LocalStore::instance().setValue(kLastLessons, lastLessons_);
+  ++lastLessonsRevision_;
+  emit lastLessonsChanged();
+  if (recentFirst_ || courseFilter_ == LearningRules::CourseFilter::InProgress) arrangeCourses();
+}
+
 QCoro::Task<void> MyCourseController::fetchMyCourse(bool replace) {
   return LearningLoad::run<MyCourseModel>(
       this, &myCourses_, replace, [] { return RemoteServices::fetchMyCourse(); },
-      [this](bool busy) { setLoadingCourses(busy); }, [this](QString reason) { setCoursesError(reason); });
+      [this](bool busy) { setLoadingCourses(busy); }, &coursesState_);
 }
 
 void MyCourseController::load() { fetchMyCourse(false); }
@@ -184,23 +231,22 @@ QCoro::Task<void> MyCourseController::getCourseDetails() {
   QPointer<MyCourseController> self(this);
   const int id = openedCourseId_;
   setLoadingDetails(true);
-  setDetailsError(QString());
-  QString failure;
+  const int ticket = detailsState_.begin();
   try {
     std::optional<CourseMain> course = co_await RemoteServices::getMyCourseDetails(id);
     if (!self) co_return;
-    if (!course) failure = LearningLoad::reasonOf(QString());
+    if (course) detailsState_.succeed(ticket);
+    else detailsState_.fail(ticket, FailureReason::ServerError);
     setCourseDetails(course ? std::move(*course) : CourseMain{});
   } catch (const std::exception& e) {
     logError(e);
     if (!self) co_return;
-    failure = LearningLoad::reasonOf(QString());
+    detailsState_.fail(ticket, e);
     // The course held stays only when it is the one asked for; another course's record would take the
     // questions posted here.
     const QVariant held = courseId();
     if (!(held.isValid() && !held.isNull() && held.toString() == QString::number(id))) setCourseDetails(CourseMain{});
   }
-  setDetailsError(failure);
   setLoadingDetails(false);
   if (auto* home = Registry::find<HomeController>()) home->resetOwned();
 }
@@ -226,6 +272,10 @@ QCoro::Task<void> MyCourseController::openLesson(int lessonIndex) {
   const Lesson lesson = (*courseDetails_.lessons)[static_cast<std::size_t>(lessonIndex)];
   const int lessonId = lesson.id.is_number_integer() ? static_cast<int>(lesson.id.get<qint64>()) : 0;
   Navigation* n = nav();
+  if (lessonId != 0) {
+    const QString title = LearningRules::lessonTitle(lesson);
+    rememberLesson(openedCourseId_, lessonId, title.isEmpty() ? QString::fromStdString(lesson.name.value_or("")) : title);
+  }
   if (LearningRules::lessonKind(lesson) != LearningRules::LessonKind::Quiz) {
     n->setLoading(true);
     setSelectedLessonId(lessonId);
@@ -256,6 +306,19 @@ QCoro::Task<void> MyCourseController::openLesson(int lessonIndex) {
 }
 
 void MyCourseController::startOpenLesson(int lessonIndex) { runLogged(openLesson(lessonIndex)); }
+
+QCoro::Task<void> MyCourseController::continueCourse(qint64 courseId) {
+  QPointer<MyCourseController> self(this);
+  const qint64 lessonId = lastLesson(courseId).value("lesson").toLongLong();
+  co_await openCourse(courseId);
+  if (!self || lessonId == 0 || !hasCourse()) co_return;
+  if (const std::optional<int> index = LearningRules::lessonIndexOf(courseDetails_, lessonId)) {
+    setSelectedLessonId(static_cast<int>(lessonId));
+    co_await openLesson(*index);
+  }
+}
+
+void MyCourseController::startContinueCourse(int courseId) { runLogged(continueCourse(courseId)); }
 
 // ---- questions --------------------------------------------------------------------------------------------
 

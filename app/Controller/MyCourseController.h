@@ -4,6 +4,7 @@
 
 #include "LearningRules.h"
 #include "Model/Course/CourseMain.h"
+#include "Service/LoadState.h"
 
 #include <QObject>
 #include <QVariant>
@@ -16,13 +17,19 @@ class MyCourseController : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("reached through the registry")
   Q_PROPERTY(LearningListModel* myCourses READ myCourses CONSTANT)
+  // The grid's courses: the chip's (All, In progress, Completed), in list order or the last opened first.
+  Q_PROPERTY(LearningListModel* shownCourses READ shownCourses CONSTANT)
+  Q_PROPERTY(int courseFilter READ courseFilter WRITE setCourseFilter NOTIFY arrangementChanged)
+  Q_PROPERTY(bool recentFirst READ recentFirst WRITE setRecentFirst NOTIFY arrangementChanged)
+  // Moves whenever a lesson is opened (the cards' "Continue" lines read it).
+  Q_PROPERTY(int lastLessonsRevision READ lastLessonsRevision NOTIFY lastLessonsChanged)
   Q_PROPERTY(bool isLoadingCourses READ isLoadingCourses NOTIFY isLoadingCoursesChanged)
-  // Why the last list load failed (empty when it did not); the page offers a retry over an empty list.
-  Q_PROPERTY(QString coursesError READ coursesError NOTIFY coursesErrorChanged)
+  // The list's last load (its failure and "Retry" show over an empty list).
+  Q_PROPERTY(LoadState* coursesState READ coursesState CONSTANT)
   Q_PROPERTY(int openedCourseId READ openedCourseId WRITE setOpenedCourseId NOTIFY openedCourseIdChanged)
   Q_PROPERTY(int selectedLessonId READ selectedLessonId WRITE setSelectedLessonId NOTIFY selectedLessonIdChanged)
   Q_PROPERTY(bool isLoadingDetails READ isLoadingDetails NOTIFY isLoadingDetailsChanged)
-  Q_PROPERTY(QString detailsError READ detailsError NOTIFY detailsErrorChanged)
+  Q_PROPERTY(LoadState* detailsState READ detailsState CONSTANT)
   // The enrolled view's tab selector (Curriculum, Files, Q/A).
   Q_PROPERTY(int detailsTab READ detailsTab WRITE setDetailsTab NOTIFY detailsTabChanged)
   Q_PROPERTY(bool isSubmittingComment READ isSubmittingComment NOTIFY isSubmittingCommentChanged)
@@ -30,6 +37,7 @@ class MyCourseController : public QObject {
   Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
   // The course shown, as the view draws it.
   Q_PROPERTY(QVariant courseId READ courseId NOTIFY courseDetailsChanged)
+  Q_PROPERTY(bool hasCourse READ hasCourse NOTIFY courseDetailsChanged)
   Q_PROPERTY(QString courseTitle READ courseTitle NOTIFY courseDetailsChanged)
   Q_PROPERTY(QString courseImage READ courseImage NOTIFY courseDetailsChanged)
   Q_PROPERTY(double courseRating READ courseRating NOTIFY courseDetailsChanged)
@@ -46,14 +54,25 @@ class MyCourseController : public QObject {
 
   LearningListModel* myCourses() { return &myCourses_; }
   MyCourseListModel& courseList() { return myCourses_; }
+  LearningListModel* shownCourses() { return &shownCourses_; }
+  MyCourseListModel& shownCourseList() { return shownCourses_; }
+  int courseFilter() const { return static_cast<int>(courseFilter_); }
+  void setCourseFilter(int filter);
+  bool recentFirst() const { return recentFirst_; }
+  void setRecentFirst(bool recent);
+  int lastLessonsRevision() const { return lastLessonsRevision_; }
+  // The lesson of the course last opened on this machine: {lesson, name, at}, empty when none.
+  QVariantMap lastLesson(qint64 courseId) const;
+  // A card's "Continue" line (empty when no lesson of the course was opened).
+  Q_INVOKABLE QString continueLine(qint64 courseId) const;
   bool isLoadingCourses() const { return isLoadingCourses_; }
-  QString coursesError() const { return coursesError_; }
+  LoadState* coursesState() { return &coursesState_; }
   int openedCourseId() const { return openedCourseId_; }
   void setOpenedCourseId(int id);
   int selectedLessonId() const { return selectedLessonId_; }
   void setSelectedLessonId(int id);
   bool isLoadingDetails() const { return isLoadingDetails_; }
-  QString detailsError() const { return detailsError_; }
+  LoadState* detailsState() { return &detailsState_; }
   int detailsTab() const { return detailsTab_; }
   void setDetailsTab(int tab);
   bool isSubmittingComment() const { return isSubmittingComment_; }
@@ -63,6 +82,7 @@ class MyCourseController : public QObject {
   const CourseMain& courseDetails() const { return courseDetails_; }
 
   QVariant courseId() const;
+  bool hasCourse() const { return !courseDetails_.id.is_null(); }
   QString courseTitle() const { return QString::fromStdString(courseDetails_.title.value_or("")); }
   QString courseImage() const { return QString::fromStdString(courseDetails_.image); }
   double courseRating() const;
@@ -81,6 +101,8 @@ class MyCourseController : public QObject {
   QCoro::Task<void> openCourse(qint64 courseId);
   // Opening a lesson of the shown course (its index in the course's lessons).
   QCoro::Task<void> openLesson(int lessonIndex);
+  // A card's "Continue": the course, then the lesson last opened in it (when it is still there).
+  QCoro::Task<void> continueCourse(qint64 courseId);
 
   // Starters for the screens.
   Q_INVOKABLE void load();
@@ -88,6 +110,7 @@ class MyCourseController : public QObject {
   Q_INVOKABLE void clearCourses() { myCourses_.clear(); }
   Q_INVOKABLE void startOpenCourse(int courseId);
   Q_INVOKABLE void startOpenLesson(int lessonIndex);
+  Q_INVOKABLE void startContinueCourse(int courseId);
   Q_INVOKABLE void retryDetails();
   // The send button and Ctrl+Enter: the question as typed, unless it is blank or one is on its way.
   Q_INVOKABLE void send();
@@ -98,34 +121,40 @@ class MyCourseController : public QObject {
 
  signals:
   void isLoadingCoursesChanged();
-  void coursesErrorChanged();
   void openedCourseIdChanged();
   void selectedLessonIdChanged();
   void isLoadingDetailsChanged();
-  void detailsErrorChanged();
   void detailsTabChanged();
   void isSubmittingCommentChanged();
   void commentTextChanged();
   void canSendChanged();
+  void arrangementChanged();
+  void lastLessonsChanged();
   void courseDetailsChanged();
   // A quiz lesson's details are in: the view opens the start dialog.
   void quizDialogRequested();
 
  private:
   void setLoadingCourses(bool busy);
-  void setCoursesError(const QString& reason);
   void setLoadingDetails(bool busy);
-  void setDetailsError(const QString& reason);
   void setSubmittingComment(bool busy);
   void setCourseDetails(CourseMain course);
+  void rememberLesson(qint64 courseId, qint64 lessonId, const QString& name);
+  void arrangeCourses();
 
   MyCourseListModel myCourses_;
+  MyCourseListModel shownCourses_;
+  LearningRules::CourseFilter courseFilter_ = LearningRules::CourseFilter::All;
+  bool recentFirst_ = false;
+  // Per student on this machine (let go at sign-out): course id (text) -> {lesson, name, at}.
+  QVariantMap lastLessons_;
+  int lastLessonsRevision_ = 0;
   bool isLoadingCourses_ = false;
-  QString coursesError_;
+  LoadState coursesState_{[this] { refresh(); }};
   int openedCourseId_ = 1;
   int selectedLessonId_ = 0;
   bool isLoadingDetails_ = false;
-  QString detailsError_;
+  LoadState detailsState_{[this] { retryDetails(); }};
   int detailsTab_ = 0;
   bool isSubmittingComment_ = false;
   QString commentText_;

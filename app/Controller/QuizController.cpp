@@ -12,7 +12,10 @@
 #include <QUrl>
 
 QuizController::QuizController(QObject* parent) : QObject(parent) {
-  LearningLoad::clearOnSignOut(this, [this] { myQuizzes_.clear(); });
+  LearningLoad::clearOnSignOut(this, [this] {
+    myQuizzes_.clear();
+    quizzesState_.clear();
+  });
 }
 
 void QuizController::registerLazily() {
@@ -70,11 +73,7 @@ QCoro::Task<void> QuizController::fetchAllMyQuiz(bool replace) {
         isLoadingQuizzes_ = busy;
         emit isLoadingQuizzesChanged();
       },
-      [this](QString reason) {
-        if (quizzesError_ == reason) return;
-        quizzesError_ = reason;
-        emit quizzesErrorChanged();
-      });
+      &quizzesState_);
 }
 
 void QuizController::load() { fetchAllMyQuiz(false); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LearningRules.h"
+#include "Service/LoadState.h"
 #include "Model/Course/CourseMain.h"
 #include "Model/Quiz/QuizStartModel.h"
 
@@ -17,7 +18,7 @@ class QuizController : public QObject {
   QML_UNCREATABLE("reached through the registry")
   Q_PROPERTY(LearningListModel* myQuizzes READ myQuizzes CONSTANT)
   Q_PROPERTY(bool isLoadingQuizzes READ isLoadingQuizzes NOTIFY isLoadingQuizzesChanged)
-  Q_PROPERTY(QString quizzesError READ quizzesError NOTIFY quizzesErrorChanged)
+  Q_PROPERTY(LoadState* quizzesState READ quizzesState CONSTANT)
   Q_PROPERTY(int lessonQuizId READ lessonQuizId WRITE setLessonQuizId NOTIFY quizIdsChanged)
   Q_PROPERTY(int quizDetailsId READ quizDetailsId WRITE setQuizDetailsId NOTIFY quizIdsChanged)
   Q_PROPERTY(bool isStartingQuiz READ isStartingQuiz NOTIFY isStartingQuizChanged)
@@ -34,7 +35,7 @@ class QuizController : public QObject {
   LearningListModel* myQuizzes() { return &myQuizzes_; }
   MyQuizListModel& quizList() { return myQuizzes_; }
   bool isLoadingQuizzes() const { return isLoadingQuizzes_; }
-  QString quizzesError() const { return quizzesError_; }
+  LoadState* quizzesState() { return &quizzesState_; }
   int lessonQuizId() const { return static_cast<int>(lessonQuizId_); }
   void setLessonQuizId(qint64 id);
   int quizDetailsId() const { return static_cast<int>(quizDetailsId_); }
@@ -59,7 +60,6 @@ class QuizController : public QObject {
 
  signals:
   void isLoadingQuizzesChanged();
-  void quizzesErrorChanged();
   void quizIdsChanged();
   void isStartingQuizChanged();
   void isLoadingDetailsChanged();
@@ -73,7 +73,7 @@ class QuizController : public QObject {
 
   MyQuizListModel myQuizzes_;
   bool isLoadingQuizzes_ = false;
-  QString quizzesError_;
+  LoadState quizzesState_{[this] { refresh(); }};
   qint64 lessonQuizId_ = 1;
   qint64 quizDetailsId_ = 1;
   bool isStartingQuiz_ = false;

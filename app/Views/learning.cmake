@@ -13,12 +13,12 @@ qt_target_qml_sources(app QML_FILES
   Views/MyCourseClassQuiz/MyCoursePage.qml
   Views/MyCourseClassQuiz/MyItemGrid.qml
   Views/MyCourseClassQuiz/MyCourseCard.qml
+  Views/MyCourseClassQuiz/CourseChip.qml
   Views/MyCourseClassQuiz/MyCourseDetailsView.qml
   Views/MyCourseClassQuiz/EnrolledCurriculum.qml
   Views/MyCourseClassQuiz/FileDetailsWidget.qml
   Views/MyCourseClassQuiz/QuestionsAnswerWidget.qml
   Views/MyCourseClassQuiz/QuizStartDialog.qml
   Views/MyCourseClassQuiz/QuizScreenPlaceholder.qml
-  Views/MyCourseClassQuiz/ListFailure.qml
   Views/MyCourseClassQuiz/Avatar.qml
 )

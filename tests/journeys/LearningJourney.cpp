@@ -11,24 +11,16 @@ namespace {
 
 QString text(Client& app, const QString& name) { return app.property(name, "text").toString(); }
 
-bool waitForText(Client& app, const QString& name, const QString& value, int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 100) {
-    if (text(app, name) == value) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
-
 class LearningJourney : public JourneyTest {
  protected:
   // Signed in from the Cart tab; the welcome message let go; then the learning dashboard.
   Client& startOnDashboard() {
-    server = std::make_unique<Devserver>();
-    EXPECT_TRUE(server->running());
-    Client::Options options;
-    options.serverOrigin = server->origin();
-    Client& app = startClient(options);
-    EXPECT_TRUE(app.waitFor("homePage", 10000));
+    Client& app = startAtHome();
+    toDashboard(app);
+    EXPECT_TRUE(app.waitFor("myCourseCard7", 10000)) << "the student's eight courses";
+    return app;
+  }
+  void toDashboard(Client& app) {
     EXPECT_TRUE(app.click("tabCart"));
     EXPECT_TRUE(app.waitFor("signInEmailInput"));
     EXPECT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
@@ -39,8 +31,6 @@ class LearningJourney : public JourneyTest {
     EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
     EXPECT_TRUE(app.click("tabDashboard"));
     EXPECT_TRUE(app.waitFor("courseAndClass"));
-    EXPECT_TRUE(app.waitFor("myCourseCard7", 10000)) << "the student's eight courses";
-    return app;
   }
   // Opens the course card whose title holds `title` (searched first) and waits for the enrolled view.
   void openCourse(Client& app, const QString& title) {
@@ -95,8 +85,65 @@ TEST_F(LearningJourney, CompletionChangedOnTheServerShowsAfterARefresh) {
   EXPECT_TRUE(text(app, "completionText").startsWith("45% "));
   // A refresh shows the new one.
   ASSERT_TRUE(app.key("F5"));
-  EXPECT_TRUE(waitForText(app, "completionText", "80% " + text(app, "completionText").mid(4)));
+  EXPECT_TRUE(waitForProperty(app, "completionText", "text", "80% " + text(app, "completionText").mid(4)));
   EXPECT_TRUE(text(app, "completionText").startsWith("80% "));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(LearningJourney, AListThatFailsSaysWhyAndRetryBringsIt) {
+  Client& app = startAtHome();
+  server->admin("POST", "/__admin/faults", R"({"path":"/api/my-courses","times":-1,"status":500,"body":"{}"})");
+  toDashboard(app);
+  ASSERT_TRUE(app.waitFor("myCourseFailure", 10000));
+  EXPECT_FALSE(text(app, "myCourseFailureReason").isEmpty());
+  EXPECT_FALSE(shown(app, "myCourseEmpty")) << "a failure is not the empty-list text";
+  QThread::msleep(500);  // the tab's change has settled
+  app.screenshot(artifactsDir() + "/learning-dashboard-failed.png");
+  server->admin("DELETE", "/__admin/faults");
+  ASSERT_TRUE(press(app, "myCourseFailureRetry"));
+  EXPECT_TRUE(app.waitFor("myCourseCard7", 10000));
+  EXPECT_FALSE(shown(app, "myCourseFailure"));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(LearningJourney, ChipsAndContinueToTheLastOpenedLesson) {
+  Client& app = startOnDashboard();
+  EXPECT_FALSE(shown(app, "myCourseContinue")) << "no lesson opened yet";
+  // Completed: the one course at 100 %; In progress: the six started ones.
+  ASSERT_TRUE(press(app, "courseChip2"));
+  EXPECT_TRUE(app.waitFor("myCourseCard1", 5000, /*shown=*/false));
+  EXPECT_TRUE(shown(app, "myCourseCard0"));
+  ASSERT_TRUE(press(app, "courseChip1"));
+  EXPECT_TRUE(app.waitFor("myCourseCard5"));
+  EXPECT_TRUE(app.waitFor("myCourseCard6", 3000, /*shown=*/false));
+  ASSERT_TRUE(press(app, "courseChip0"));
+  EXPECT_TRUE(app.waitFor("myCourseCard7"));
+
+  // A PDF lesson opened, then back on the dashboard: the course names it, and comes first by last opened.
+  openCourse(app, "Calculus");
+  ASSERT_TRUE(app.click("expansionHeaderArea"));
+  ASSERT_TRUE(app.click("myLesson1"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(app.waitFor("myCourseDetailsView", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.type("dashboardSearch", ""));
+  ASSERT_TRUE(app.key("Ctrl+A"));
+  ASSERT_TRUE(app.key("Backspace"));
+  ASSERT_TRUE(app.waitFor("myCourseCard7"));
+  ASSERT_TRUE(press(app, "recentFirstChip"));
+  EXPECT_TRUE(waitUntil([&] { return text(app, "myCourseTitle").startsWith("Calculus"); }))
+      << text(app, "myCourseTitle").toStdString();
+  ASSERT_TRUE(app.waitFor("myCourseContinue"));
+  const QString line = text(app, "myCourseContinue");
+  EXPECT_TRUE(line.contains(": ") && !line.endsWith(": ")) << line.toStdString();
+  app.screenshot(artifactsDir() + "/learning-continue.png");
+
+  // "Continue" opens that lesson again.
+  ASSERT_TRUE(app.click("myCourseContinue"));
+  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 10000));
+  EXPECT_EQ(text(app, "playerAddress"), server->origin() + "/uploads/lessons/lesson-notes.pdf");
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
@@ -148,7 +195,7 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   ASSERT_TRUE(app.type("commentField", "Is there a break week?"));
   ASSERT_TRUE(app.click("sendComment"));
   EXPECT_TRUE(app.waitForText("Is there a break week?", 10000));
-  EXPECT_TRUE(waitForText(app, "commentField", ""));
+  EXPECT_TRUE(waitForProperty(app, "commentField", "text", ""));
   app.screenshot(artifactsDir() + "/learning-questions.png");
   EXPECT_EQ(app.closeAndWait(), 0);
 }

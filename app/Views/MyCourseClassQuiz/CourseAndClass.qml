@@ -95,7 +95,7 @@ Page {
             heading: qsTr("My Class")
             emptyText: qsTr("No Class found")
             busy: page.classes ? page.classes.classListBusy : false
-            failure: page.classes ? page.classes.classesError : ""
+            load: page.classes ? page.classes.classesState : null
             list: page.classes ? page.classes.myClasses : null
             results: page.tabs ? page.tabs.filteredClasses : null
             searching: page.tabs ? page.tabs.isSearchingClasses : false
@@ -107,7 +107,7 @@ Page {
             heading: qsTr("My Quiz")
             emptyText: qsTr("No Quiz found")
             busy: page.quizzes ? page.quizzes.isLoadingQuizzes : false
-            failure: page.quizzes ? page.quizzes.quizzesError : ""
+            load: page.quizzes ? page.quizzes.quizzesState : null
             list: page.quizzes ? page.quizzes.myQuizzes : null
             results: page.tabs ? page.tabs.filteredQuizzes : null
             searching: page.tabs ? page.tabs.isSearchingQuizzes : false

@@ -10,8 +10,11 @@ Item {
     property string title
     property string instructor
     property int percent: 0
+    // "Continue: <lesson>" once a lesson of the course was opened here; pressing it opens that lesson.
+    property string continueText
     readonly property bool dark: ThemeService.dark
     signal tapped()
+    signal continued()
     Accessible.role: Accessible.Button
     Accessible.name: title
 
@@ -110,5 +113,27 @@ Item {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
+    }
+    Text {
+        objectName: "myCourseContinue"
+        visible: card.continueText !== ""
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 6
+        x: 8
+        width: parent.width - 16
+        horizontalAlignment: Text.AlignLeft
+        text: card.continueText
+        color: AppStyles.primary(card.dark)
+        font.family: Assets.fontFamily
+        font.pixelSize: 12
+        font.bold: true
+        elide: Text.ElideRight
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.continued()
+        }
     }
 }

@@ -12,6 +12,10 @@ Page {
     readonly property bool dark: ThemeService.dark
     readonly property bool collapsed: flick.contentY > 280 - 56
     readonly property bool qaTab: tabs.currentIndex === 2
+    readonly property bool busy: mine ? mine.isLoadingDetails : false
+    readonly property bool failed: mine ? mine.detailsState.failed : false
+    // A failed load with no course to show (another course's record is never shown in its place).
+    readonly property bool blank: failed && !(mine && mine.hasCourse)
     background: null
 
     Component.onCompleted: if (mine) mine.askStoragePermission()
@@ -37,19 +41,47 @@ Page {
         running: page.mine ? page.mine.isLoadingDetails : false
         visible: running
     }
-    ListFailure {
+    Item {
         objectName: "myDetailsFailure"
-        anchors.centerIn: parent
-        z: 5
-        visible: page.mine ? (!page.mine.isLoadingDetails && page.mine.detailsError !== "") : false
-        reason: page.mine ? page.mine.detailsError : ""
-        onRetry: page.mine.retryDetails()
+        anchors.fill: parent
+        visible: page.blank && !page.busy
+        ToolButton {
+            objectName: "myDetailsFailureBack"
+            x: 8
+            y: 8
+            Accessible.name: qsTr("Back")
+            contentItem: VectorIcon { name: "back"; color: AppStyles.text(page.dark) }
+            onClicked: Navigation.back()
+        }
+        LoadErrorState {
+            anchors.fill: parent
+            load: page.mine ? page.mine.detailsState : null
+        }
+    }
+    // The course held is the one asked for: it stays, and a strip says why it did not refresh.
+    Rectangle {
+        objectName: "myDetailsStale"
+        z: 4
+        visible: page.failed && !page.blank && !page.busy
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: page.qaTab ? composer.height : 0
+        height: staleState.implicitHeight + 8
+        color: page.dark ? "#2a2a2a" : "#ffffff"
+        LoadErrorState {
+            id: staleState
+            objectName: "myDetailsStaleState"
+            anchors.fill: parent
+            compact: true
+            load: page.mine ? page.mine.detailsState : null
+        }
     }
 
     Flickable {
         id: flick
         objectName: "myDetailsFlick"
-        visible: !(page.mine && page.mine.isLoadingDetails)
+        visible: !page.busy && !page.blank
         anchors.fill: parent
         anchors.bottomMargin: page.qaTab ? composer.height : 0
         contentHeight: body.height + 24

@@ -12,12 +12,34 @@ MyItemGrid {
     heading: qsTr("My Courses")
     emptyText: qsTr("No Course found")
     busy: courses ? courses.isLoadingCourses : false
-    failure: courses ? courses.coursesError : ""
-    list: courses ? courses.myCourses : null
+    load: courses ? courses.coursesState : null
+    list: courses ? courses.shownCourses : null
+    source: courses ? courses.myCourses : null
     results: tabs ? tabs.filteredCourses : null
     searching: tabs ? tabs.isSearchingCourses : false
-    cellHeightNormal: 220
-    cellHeightSearching: Math.max(220, (Window.height > 0 ? Window.height : 700) * 0.3)
+    cellHeightNormal: 244
+    cellHeightSearching: Math.max(244, (Window.height > 0 ? Window.height : 700) * 0.3)
     onOpen: (itemId) => courses.startOpenCourse(itemId)
     onRefresh: courses.refresh()
+    continueLine: function(itemId, revision) { return courses ? courses.continueLine(itemId) : "" }
+    lastLessonsRevision: courses ? courses.lastLessonsRevision : 0
+    onContinued: (itemId) => courses.startContinueCourse(itemId)
+    tools: Flow {
+        spacing: 8
+        Repeater {
+            model: [qsTr("All"), qsTr("In progress"), qsTr("Completed")]
+            CourseChip {
+                objectName: "courseChip" + index
+                text: modelData
+                checked: page.courses && page.courses.courseFilter === index
+                onClicked: page.courses.courseFilter = index
+            }
+        }
+        CourseChip {
+            objectName: "recentFirstChip"
+            text: qsTr("Last opened first")
+            checked: page.courses ? page.courses.recentFirst : false
+            onClicked: page.courses.recentFirst = !page.courses.recentFirst
+        }
+    }
 }

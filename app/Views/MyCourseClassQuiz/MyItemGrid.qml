@@ -11,8 +11,14 @@ Item {
     property string emptyText
     property string namePrefix: "myCourse"
     property bool busy: false
-    property string failure
+    // The list's LoadState: a failed load over an empty list shows its reason and "Retry".
+    property var load: null
+    readonly property bool failed: load !== null && load.failed
     property var list: null
+    // The whole list when `list` shows only part of it (a chip): nothing to show is judged on it.
+    property var source: list
+    // Shown under the heading (the course chips).
+    property alias tools: toolsLoader.sourceComponent
     property var results: null
     property bool searching: false
     // Courses show their completion; classes and quizzes the catalogue card without a price.
@@ -23,6 +29,10 @@ Item {
     readonly property bool dark: ThemeService.dark
     readonly property var shown: searching ? results : list
     signal open(int itemId)
+    // A course card's "Continue" line and press (courses only).
+    property var continueLine: function(itemId, revision) { return "" }
+    property int lastLessonsRevision: 0
+    signal continued(int itemId)
     signal refresh()
 
     Text {
@@ -39,6 +49,17 @@ Item {
         color: style.color
     }
 
+    Loader {
+        id: toolsLoader
+        anchors.top: headingText.bottom
+        anchors.topMargin: item ? 6 : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        height: item ? item.implicitHeight : 0
+    }
+
     BusyIndicator {
         objectName: tab.namePrefix + "Busy"
         anchors.centerIn: parent
@@ -47,17 +68,19 @@ Item {
         running: tab.busy
         visible: running
     }
-    ListFailure {
+    LoadErrorState {
         objectName: tab.namePrefix + "Failure"
-        anchors.centerIn: parent
-        visible: !tab.busy && tab.failure !== "" && tab.list !== null && tab.list.count === 0
-        reason: tab.failure
-        onRetry: tab.refresh()
+        anchors.top: toolsLoader.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        load: tab.load
+        visible: shown && !tab.busy && tab.source !== null && tab.source.count === 0
     }
     Text {
         objectName: tab.namePrefix + "Empty"
         anchors.centerIn: parent
-        visible: !tab.busy && tab.failure === "" && tab.list !== null
+        visible: !tab.busy && !tab.failed && tab.list !== null
                  && (tab.list.count === 0 || (tab.searching && tab.results && tab.results.count === 0))
         text: tab.emptyText
         color: AppStyles.text(tab.dark)
@@ -69,7 +92,7 @@ Item {
         id: grid
         objectName: tab.namePrefix + "Grid"
         visible: !tab.busy && tab.list !== null && tab.list.count > 0 && !(tab.searching && tab.results.count === 0)
-        anchors.top: headingText.bottom
+        anchors.top: toolsLoader.bottom
         anchors.topMargin: 8
         anchors.bottom: parent.bottom
         // The layout's card grid: as many cells as columns fit the content column, centred.
@@ -103,7 +126,9 @@ Item {
             title: parent.entry.title
             instructor: parent.entry.instructor
             percent: parent.entry.percent
+            continueText: tab.continueLine(parent.entry.itemId, tab.lastLessonsRevision)
             onTapped: tab.open(parent.entry.itemId)
+            onContinued: tab.continued(parent.entry.itemId)
         }
     }
     Component {

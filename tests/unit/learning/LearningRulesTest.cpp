@@ -151,6 +151,65 @@ TEST(LearningRules, SendRule) {
   for (const Case& c : cases) EXPECT_EQ(canSend(QString::fromUtf8(c.text), c.sending), c.send) << c.text;
 }
 
+TEST(LearningRules, ChipsLetThroughByCompletionAndOpening) {
+  struct Case {
+    int percent;
+    qint64 openedAt;
+    bool all, inProgress, completed;
+  };
+  const Case cases[] = {
+      {0, 0, true, false, false},     // never started
+      {0, 1700, true, true, false},   // a lesson opened here, no completion yet
+      {1, 0, true, true, false},      {99, 1700, true, true, false},
+      {100, 0, true, false, true},    {100, 1700, true, false, true},
+      {130, 0, true, false, true},    // more than complete is complete
+  };
+  for (const Case& c : cases) {
+    const CourseProgress p{c.percent, c.openedAt};
+    EXPECT_EQ(passes(p, CourseFilter::All), c.all) << c.percent << " " << c.openedAt;
+    EXPECT_EQ(passes(p, CourseFilter::InProgress), c.inProgress) << c.percent << " " << c.openedAt;
+    EXPECT_EQ(passes(p, CourseFilter::Completed), c.completed) << c.percent << " " << c.openedAt;
+  }
+}
+
+TEST(LearningRules, ArrangeKeepsListOrderOrPutsTheLastOpenedFirst) {
+  const std::vector<CourseProgress> courses = {{10, 0}, {100, 300}, {0, 0}, {50, 900}, {100, 0}, {20, 300}};
+  struct Case {
+    CourseFilter filter;
+    bool recentFirst;
+    std::vector<std::size_t> shown;
+  };
+  const Case cases[] = {
+      {CourseFilter::All, false, {0, 1, 2, 3, 4, 5}},
+      {CourseFilter::All, true, {3, 1, 5, 0, 2, 4}},  // 900, then the two at 300 in list order, then the rest
+      {CourseFilter::InProgress, false, {0, 3, 5}},
+      {CourseFilter::InProgress, true, {3, 5, 0}},
+      {CourseFilter::Completed, false, {1, 4}},
+      {CourseFilter::Completed, true, {1, 4}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(arrange(courses, c.filter, c.recentFirst), c.shown)
+        << static_cast<int>(c.filter) << " recent " << c.recentFirst;
+  EXPECT_TRUE(arrange({}, CourseFilter::All, true).empty());
+}
+
+TEST(LearningRules, ContinueFindsTheLessonByIdAndNamesIt) {
+  CourseMain course;
+  course.lessons = std::vector<Lesson>(3);
+  (*course.lessons)[0].id = 11;
+  (*course.lessons)[1].id = "12";  // an id given as text is not the lesson 12 the card remembers
+  (*course.lessons)[2].id = 13;
+  EXPECT_EQ(lessonIndexOf(course, 13), 2);
+  EXPECT_EQ(lessonIndexOf(course, 11), 0);
+  EXPECT_EQ(lessonIndexOf(course, 12), std::nullopt);
+  EXPECT_EQ(lessonIndexOf(course, 99), std::nullopt) << "a lesson gone from the course";
+  EXPECT_EQ(lessonIndexOf(CourseMain{}, 11), std::nullopt);
+  EXPECT_EQ(continueLine("Continue", "Limits"), "Continue: Limits");
+  EXPECT_EQ(continueLine(QString::fromUtf8("متابعة"), "Limits"), QString::fromUtf8("متابعة: Limits"));
+  EXPECT_EQ(continueLine("Continue", ""), "");
+  EXPECT_EQ(continueLine("Continue", "  "), "");
+}
+
 TEST(LearningRules, ListModelRowsAndSearchKeys) {
   MyCourseListModel model;
   model.setItems({course(1, "Calculus", "Nadia", 45), course(2, "Python", "Sara", 0)});

@@ -88,40 +88,53 @@ TEST_F(LearningTest, MyCoursesMergeAndTheirFailures) {
   EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(mine().courseList().items()[1].totalCompletePercentage, 20);
 
-  // Refused, unreadable and unreachable answers keep the list and leave a reason; the flag always ends.
-  struct Failure {
+  // Refused and unreadable answers keep the list and fail the load with their reason; the snackbar says
+  // why the list shown did not refresh; the flag always ends.
+  struct Refusal {
     int status;
     std::string body;
+    FailureReason reason;
   };
-  for (const Failure& f : {Failure{500, R"({"message":"Server busy"})"}, Failure{200, R"({"data":[{"id":"7"}]})"},
-                           Failure{200, "<html>"}}) {
+  for (const Refusal& f : {Refusal{500, R"({"message":"Server busy"})", FailureReason::ServerError},
+                           Refusal{200, R"({"data":[{"id":"7"}]})", FailureReason::Unreadable},
+                           Refusal{200, "<html>", FailureReason::Unreadable}}) {
+    CustomSnackBar::instance()->dismiss();
     server.answer("/api/my-courses", f.status, f.body);
     QCoro::waitFor(mine().fetchMyCourse());
     EXPECT_EQ(listed().size(), 3u) << f.body;
-    EXPECT_FALSE(mine().coursesError().isEmpty()) << f.body;
+    EXPECT_TRUE(mine().coursesState()->failed()) << f.body;
+    EXPECT_EQ(mine().coursesState()->reason(), f.reason) << f.body;
+    EXPECT_EQ(snackMessage().compare(Failure::text(f.reason), Qt::CaseInsensitive), 0)  // the snackbar's capitals
+        << snackMessage().toStdString() << " / " << f.body;
     EXPECT_FALSE(mine().isLoadingCourses());
   }
-  server.answer("/api/my-courses", 500, R"({"message":"Server busy"})");
-  QCoro::waitFor(mine().fetchMyCourse());
-  EXPECT_EQ(mine().coursesError(), "Server busy");
 
   // A refresh puts the answer in place, so the new completion shows.
   server.answer("/api/my-courses", 200, myCourses({{2, "B", "y", 99}}));
   QCoro::waitFor(mine().fetchMyCourse(/*replace=*/true));
   EXPECT_EQ(listed(), (std::vector<std::int64_t>{2}));
   EXPECT_EQ(mine().courseList().items()[0].totalCompletePercentage, 99);
-  EXPECT_TRUE(mine().coursesError().isEmpty());
+  EXPECT_TRUE(mine().coursesState()->loaded());
 
   // 200 with `data` null empties the list.
   server.answer("/api/my-courses", 200, R"({"success":true,"data":null})");
   QCoro::waitFor(mine().fetchMyCourse());
   EXPECT_TRUE(listed().empty());
-  EXPECT_TRUE(mine().coursesError().isEmpty());
+  EXPECT_TRUE(mine().coursesState()->loaded()) << "an empty answer is a list, not a failure";
 
+  // Unreachable over the empty list: the page shows the reason; "Retry" asks again.
   pointAtNothing();
   QCoro::waitFor(mine().fetchMyCourse());
-  EXPECT_FALSE(mine().coursesError().isEmpty());
+  EXPECT_TRUE(mine().coursesState()->failed());
+  EXPECT_EQ(mine().coursesState()->reason(), FailureReason::Offline);
   EXPECT_FALSE(mine().isLoadingCourses());
+  Deployment d = Deployment::current();
+  d.serverOrigin = QString::fromStdString(server.origin());
+  Deployment::setCurrent(d);
+  server.answer("/api/my-courses", 200, myCourses({{4, "D", "w", 5}}));
+  mine().coursesState()->retry();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mine().coursesState()->loaded(); }, 5000));
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{4}));
 }
 
 TEST_F(LearningTest, ClassAndQuizListsMergeTheSameWay) {
@@ -136,7 +149,8 @@ TEST_F(LearningTest, ClassAndQuizListsMergeTheSameWay) {
   server.answer("/api/my-classes", 404, "{}");
   QCoro::waitFor(classes.fetchAllMyClass());
   EXPECT_EQ(classes.classList().count(), 1);
-  EXPECT_FALSE(classes.classesError().isEmpty());
+  EXPECT_TRUE(classes.classesState()->failed());
+  EXPECT_EQ(classes.classesState()->reason(), FailureReason::ServerError);
   EXPECT_FALSE(classes.classListBusy());
 }
 
@@ -199,7 +213,8 @@ TEST_F(LearningTest, CourseDetailsOnTheWireAndTheirFailures) {
   server.answer("/api/get-course-details/5", 200, R"({"data":{"id":5,"lessons":[{"id":1}]}})");
   QCoro::waitFor(mine().getCourseDetails());
   EXPECT_EQ(mine().courseTitle(), "Qt Basics");
-  EXPECT_FALSE(mine().detailsError().isEmpty());
+  EXPECT_TRUE(mine().hasCourse());
+  EXPECT_EQ(mine().detailsState()->reason(), FailureReason::Unreadable);
   mine().setOpenedCourseId(6);
   server.answer("/api/get-course-details/6", 200, R"({"data":{"id":6,"lessons":[{"id":1}]}})");
   QCoro::waitFor(mine().getCourseDetails());
@@ -210,7 +225,8 @@ TEST_F(LearningTest, CourseDetailsOnTheWireAndTheirFailures) {
   server.answer("/api/get-course-details/6", 404, R"({"message":"gone"})");
   QCoro::waitFor(mine().getCourseDetails());
   EXPECT_EQ(mine().courseTitle(), "");
-  EXPECT_FALSE(mine().detailsError().isEmpty());
+  EXPECT_FALSE(mine().hasCourse());
+  EXPECT_EQ(mine().detailsState()->reason(), FailureReason::ServerError);
 }
 
 TEST_F(LearningTest, QuestionsAreSentAsTypedAndOnlyAcceptedOnesClear) {
@@ -295,6 +311,47 @@ TEST_F(LearningTest, QuizLessonStartPath) {
   EXPECT_EQ(dialog.count(), 1);
   EXPECT_EQ(CustomSnackBar::instance()->message(), "Error Starting Quiz");
   EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(LearningTest, TheLastOpenedLessonIsKeptOnDiskAndTheChipsFollowIt) {
+  server.answer("/api/my-courses", 200, myCourses({{6, "Done", "x", 100}, {7, "Half", "y", 40}, {5, "Qt Basics", "z", 0}}));
+  QCoro::waitFor(mine().fetchMyCourse());
+  auto shown = [&] {
+    std::vector<std::int64_t> out;
+    for (const auto& c : mine().shownCourseList().items()) out.push_back(c.id);
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::int64_t>{6, 7, 5}));
+  mine().setCourseFilter(static_cast<int>(LearningRules::CourseFilter::InProgress));
+  EXPECT_EQ(shown(), (std::vector<std::int64_t>{7})) << "course 5 is not started yet";
+  EXPECT_EQ(mine().continueLine(5), "");
+
+  // Opening a lesson of course 5 starts it: it names the lesson and passes the chip.
+  server.answer("/api/get-course-details/5", 200, kCourse5);
+  server.answer("/api/get-lesson-quiz-details/21", 200, R"({"data":{"id":5,"quiz":{"id":21,"title":"Check"}}})");
+  mine().setOpenedCourseId(5);
+  QCoro::waitFor(mine().getCourseDetails());
+  QCoro::waitFor(mine().openLesson(2));
+  EXPECT_EQ(mine().continueLine(5), "Continue: Check");
+  EXPECT_EQ(shown(), (std::vector<std::int64_t>{7, 5}));
+  mine().setRecentFirst(true);
+  EXPECT_EQ(shown(), (std::vector<std::int64_t>{5, 7}));
+  mine().setCourseFilter(static_cast<int>(LearningRules::CourseFilter::Completed));
+  EXPECT_EQ(shown(), (std::vector<std::int64_t>{6}));
+
+  // The search works on the chip's courses.
+  CourseClassQuizTabController tabs;
+  tabs.onCourseSearchTextChanged("a");
+  EXPECT_EQ(tabs.courseResults().count(), 0) << "Qt Basics and Half are not completed";
+  mine().setCourseFilter(static_cast<int>(LearningRules::CourseFilter::All));
+  EXPECT_EQ(tabs.courseResults().count(), 2) << "Qt Basics and Half";
+
+  // On disk: another start of the program finds it.
+  const QVariantMap stored = LocalStore::instance().value("lastOpenedLessons").toMap();
+  EXPECT_EQ(stored.value("5").toMap().value("lesson").toLongLong(), 13);
+  MyCourseController later;
+  EXPECT_EQ(later.continueLine(5), "Continue: Check");
+  EXPECT_EQ(later.lastLesson(5).value("lesson").toLongLong(), 13);
 }
 
 TEST_F(LearningTest, FreeEnrolmentWaitsForTheReloadedCourseList) {

@@ -137,6 +137,21 @@ Item {
             backToDashboard();
         }
 
+        function test_4_continue_and_chips() {
+            const page = current();
+            root.mine.recentFirst = true;
+            tryVerify(() => root.mine.shownCourses.get(0).itemId === 35);
+            tryVerify(() => findChild(page, "myCourseContinue") !== null && findChild(page, "myCourseContinue").visible);
+            verify(findChild(page, "myCourseContinue").text.startsWith(root.site.lookup("Continue") + ": "));
+            picture("dashboard-continue");
+            mouseClick(findChild(page, "courseChip2"));
+            tryVerify(() => root.mine.courseFilter === 2 && root.mine.shownCourses.count === 1);
+            picture("dashboard-completed-chip");
+            mouseClick(findChild(page, "courseChip0"));
+            tryVerify(() => root.mine.shownCourses.count === 8);
+            root.mine.recentFirst = false;
+        }
+
         function test_3_course_that_does_not_load() {
             root.mine.startOpenCourse(999999);
             tryVerify(() => current().objectName === "myCourseDetailsView" && !root.mine.isLoadingDetails, 10000);

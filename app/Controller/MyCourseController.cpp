@@ -2,6 +2,7 @@
 
 #include "AccountController.h"
 #include "HomeController.h"
+#include "LearningCache.h"
 #include "LearningLoad.h"
 #include "QuizController.h"
 #include "Service/Navigation.h"
@@ -34,9 +35,21 @@ MyCourseController::MyCourseController(QObject* parent) : QObject(parent) {
   Registry::find<AccountController>();
   if (LocalStore::isOpen()) lastLessons_ = LocalStore::instance().value(kLastLessons).toMap();
   connect(&myCourses_, &LearningListModel::listChanged, this, &MyCourseController::arrangeCourses);
+  // The list last loaded shows at once; the first answer replaces it. Each loaded list is saved.
+  if (std::optional<std::vector<MyCourseModel>> saved = LearningCache::savedCourses(); saved && !saved->empty()) {
+    myCourses_.setItems(std::move(*saved));
+    savedCopy_ = true;
+  }
+  connect(&coursesState_, &LoadState::changed, this, [this] {
+    if (!coursesState_.loaded()) return;
+    LearningCache::saveCourses(myCourses_.items());
+    setSaved(false, detailsSaved_);
+  });
   LearningLoad::clearOnSignOut(this, [this] {
     lastLessons_.clear();
     if (LocalStore::isOpen()) LocalStore::instance().remove(kLastLessons);
+    LearningCache::clear();
+    setSaved(false, false);
     ++lastLessonsRevision_;
     emit lastLessonsChanged();
     myCourses_.clear();
@@ -99,6 +112,13 @@ void MyCourseController::setSubmittingComment(bool busy) {
   emit isSubmittingCommentChanged();
   emit canSendChanged();
 }
+void MyCourseController::setSaved(bool list, bool details) {
+  if (savedCopy_ == list && detailsSaved_ == details) return;
+  savedCopy_ = list;
+  detailsSaved_ = details;
+  emit savedCopyChanged();
+}
+
 void MyCourseController::setCourseDetails(CourseMain course) {
   courseDetails_ = std::move(course);
   emit courseDetailsChanged();
@@ -217,8 +237,9 @@ void MyCourseController::rememberLesson(qint64 courseId, qint64 lessonId, const 
 }
 
 QCoro::Task<void> MyCourseController::fetchMyCourse(bool replace) {
+  // Over the saved copy the answer is put in place (the saved completions are not kept).
   return LearningLoad::run<MyCourseModel>(
-      this, &myCourses_, replace, [] { return RemoteServices::fetchMyCourse(); },
+      this, &myCourses_, replace || savedCopy_, [] { return RemoteServices::fetchMyCourse(); },
       [this](bool busy) { setLoadingCourses(busy); }, &coursesState_);
 }
 
@@ -235,17 +256,30 @@ QCoro::Task<void> MyCourseController::getCourseDetails() {
   try {
     std::optional<CourseMain> course = co_await RemoteServices::getMyCourseDetails(id);
     if (!self) co_return;
-    if (course) detailsState_.succeed(ticket);
-    else detailsState_.fail(ticket, FailureReason::ServerError);
+    if (course) {
+      detailsState_.succeed(ticket);
+      LearningCache::saveCourse(id, *course);
+    } else {
+      detailsState_.fail(ticket, FailureReason::ServerError);
+    }
+    setSaved(savedCopy_, false);
     setCourseDetails(course ? std::move(*course) : CourseMain{});
   } catch (const std::exception& e) {
     logError(e);
     if (!self) co_return;
     detailsState_.fail(ticket, e);
-    // The course held stays only when it is the one asked for; another course's record would take the
-    // questions posted here.
+    // Out of reach: the course's saved copy, when there is one. Otherwise the course held stays only when
+    // it is the one asked for; another course's record would take the questions posted here.
+    std::optional<CourseMain> saved;
+    if (Failure::of(e) == FailureReason::Offline) saved = LearningCache::savedCourse(id);
     const QVariant held = courseId();
-    if (!(held.isValid() && !held.isNull() && held.toString() == QString::number(id))) setCourseDetails(CourseMain{});
+    if (saved) {
+      setCourseDetails(std::move(*saved));
+      setSaved(savedCopy_, true);
+    } else if (!(held.isValid() && !held.isNull() && held.toString() == QString::number(id))) {
+      setCourseDetails(CourseMain{});
+      setSaved(savedCopy_, false);
+    }
   }
   setLoadingDetails(false);
   if (auto* home = Registry::find<HomeController>()) home->resetOwned();

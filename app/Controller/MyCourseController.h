@@ -26,6 +26,10 @@ class MyCourseController : public QObject {
   Q_PROPERTY(bool isLoadingCourses READ isLoadingCourses NOTIFY isLoadingCoursesChanged)
   // The list's last load (its failure and "Retry" show over an empty list).
   Q_PROPERTY(LoadState* coursesState READ coursesState CONSTANT)
+  // The list shown is the copy saved at the last load (not refreshed since the program started).
+  Q_PROPERTY(bool savedCopy READ savedCopy NOTIFY savedCopyChanged)
+  // The course shown is its saved copy (the server could not be reached).
+  Q_PROPERTY(bool detailsSaved READ detailsSaved NOTIFY savedCopyChanged)
   Q_PROPERTY(int openedCourseId READ openedCourseId WRITE setOpenedCourseId NOTIFY openedCourseIdChanged)
   Q_PROPERTY(int selectedLessonId READ selectedLessonId WRITE setSelectedLessonId NOTIFY selectedLessonIdChanged)
   Q_PROPERTY(bool isLoadingDetails READ isLoadingDetails NOTIFY isLoadingDetailsChanged)
@@ -61,6 +65,8 @@ class MyCourseController : public QObject {
   bool recentFirst() const { return recentFirst_; }
   void setRecentFirst(bool recent);
   int lastLessonsRevision() const { return lastLessonsRevision_; }
+  bool savedCopy() const { return savedCopy_; }
+  bool detailsSaved() const { return detailsSaved_; }
   // The lesson of the course last opened on this machine: {lesson, name, at}, empty when none.
   QVariantMap lastLesson(qint64 courseId) const;
   // A card's "Continue" line (empty when no lesson of the course was opened).
@@ -130,6 +136,7 @@ class MyCourseController : public QObject {
   void canSendChanged();
   void arrangementChanged();
   void lastLessonsChanged();
+  void savedCopyChanged();
   void courseDetailsChanged();
   // A quiz lesson's details are in: the view opens the start dialog.
   void quizDialogRequested();
@@ -141,6 +148,7 @@ class MyCourseController : public QObject {
   void setCourseDetails(CourseMain course);
   void rememberLesson(qint64 courseId, qint64 lessonId, const QString& name);
   void arrangeCourses();
+  void setSaved(bool list, bool details);
 
   MyCourseListModel myCourses_;
   MyCourseListModel shownCourses_;
@@ -149,6 +157,8 @@ class MyCourseController : public QObject {
   // Per student on this machine (let go at sign-out): course id (text) -> {lesson, name, at}.
   QVariantMap lastLessons_;
   int lastLessonsRevision_ = 0;
+  bool savedCopy_ = false;
+  bool detailsSaved_ = false;
   bool isLoadingCourses_ = false;
   LoadState coursesState_{[this] { refresh(); }};
   int openedCourseId_ = 1;

@@ -1,6 +1,7 @@
 # The learning dashboard and the enrolled course: controllers, rules, the endpoints' operations, screens.
 target_sources(app PRIVATE
   Controller/LearningRules.cpp Controller/LearningRules.h Controller/LearningLoad.h
+  Controller/LearningCache.cpp Controller/LearningCache.h
   Controller/MyCourseController.cpp Controller/MyCourseController.h
   Controller/CourseClassQuizTabController.cpp Controller/CourseClassQuizTabController.h
   Controller/ClassController.cpp Controller/ClassController.h

@@ -67,14 +67,30 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: page.qaTab ? composer.height : 0
-        height: staleState.implicitHeight + 8
+        height: staleColumn.implicitHeight + 8
         color: page.dark ? "#2a2a2a" : "#ffffff"
-        LoadErrorState {
-            id: staleState
-            objectName: "myDetailsStaleState"
-            anchors.fill: parent
-            compact: true
-            load: page.mine ? page.mine.detailsState : null
+        Column {
+            id: staleColumn
+            anchors.centerIn: parent
+            width: parent.width
+            Text {
+                objectName: "detailsSavedNotice"
+                visible: page.mine ? page.mine.detailsSaved : false
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Shown from the saved copy")
+                color: AppStyles.secondaryText(page.dark)
+                font.family: Assets.fontFamily
+                font.pixelSize: 13
+            }
+            LoadErrorState {
+                id: staleState
+                objectName: "myDetailsStaleState"
+                width: parent.width
+                height: implicitHeight
+                compact: true
+                load: page.mine ? page.mine.detailsState : null
+            }
         }
     }
 

@@ -26,6 +26,16 @@ MyItemGrid {
     onContinued: (itemId) => courses.startContinueCourse(itemId)
     tools: Flow {
         spacing: 8
+        Text {
+            objectName: "savedCopyNotice"
+            visible: page.courses ? (page.courses.savedCopy && !page.courses.isLoadingCourses) : false
+            width: parent.width
+            text: qsTr("Shown from the saved copy")
+            color: AppStyles.secondaryText(ThemeService.dark)
+            font.family: Assets.fontFamily
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignLeft
+        }
         Repeater {
             model: [qsTr("All"), qsTr("In progress"), qsTr("Completed")]
             CourseChip {

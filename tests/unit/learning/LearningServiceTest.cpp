@@ -354,6 +354,53 @@ TEST_F(LearningTest, TheLastOpenedLessonIsKeptOnDiskAndTheChipsFollowIt) {
   EXPECT_EQ(later.lastLesson(5).value("lesson").toLongLong(), 13);
 }
 
+TEST_F(LearningTest, TheLastListAndCoursesAreSavedAndShownOutOfReach) {
+  server.answer("/api/my-courses", 200, myCourses({{5, "Qt Basics", "z", 30}, {7, "Half", "y", 40}}));
+  server.answer("/api/get-course-details/5", 200, kCourse5);
+  QCoro::waitFor(mine().fetchMyCourse());
+  mine().setOpenedCourseId(5);
+  QCoro::waitFor(mine().getCourseDetails());
+  EXPECT_FALSE(mine().savedCopy());
+  EXPECT_FALSE(mine().detailsSaved());
+
+  // The next start of the program shows the saved list at once; the server out of reach, it stays, and
+  // the course opens from its saved copy with what the view shows.
+  pointAtNothing();
+  MyCourseController later;
+  EXPECT_TRUE(later.savedCopy());
+  ASSERT_EQ(later.courseList().count(), 2);
+  EXPECT_EQ(later.courseList().items()[1].totalCompletePercentage, 40);
+  QCoro::waitFor(later.fetchMyCourse());
+  EXPECT_EQ(later.coursesState()->reason(), FailureReason::Offline);
+  EXPECT_EQ(later.courseList().count(), 2);
+  EXPECT_TRUE(later.savedCopy());
+  later.setOpenedCourseId(5);
+  QCoro::waitFor(later.getCourseDetails());
+  EXPECT_TRUE(later.detailsSaved());
+  EXPECT_EQ(later.courseTitle(), "Qt Basics");
+  EXPECT_EQ(later.chapters(), mine().chapters());
+  EXPECT_EQ(later.files(), mine().files());
+  EXPECT_EQ(later.comments(), mine().comments());
+  later.setOpenedCourseId(6);
+  QCoro::waitFor(later.getCourseDetails());
+  EXPECT_FALSE(later.hasCourse()) << "a course never opened has no saved copy";
+  EXPECT_FALSE(later.detailsSaved());
+
+  // Back in reach: the answer replaces the saved list (a completion that moved shows at once).
+  Deployment d = Deployment::current();
+  d.serverOrigin = QString::fromStdString(server.origin());
+  Deployment::setCurrent(d);
+  server.answer("/api/my-courses", 200, myCourses({{5, "Qt Basics", "z", 90}, {7, "Half", "y", 40}}));
+  QCoro::waitFor(later.fetchMyCourse());
+  EXPECT_FALSE(later.savedCopy());
+  EXPECT_EQ(later.courseList().items()[0].totalCompletePercentage, 90);
+  // A refused course answer is not "out of reach": no saved copy stands in for it.
+  server.answer("/api/get-course-details/5", 404, "{}");
+  later.setOpenedCourseId(5);
+  QCoro::waitFor(later.getCourseDetails());
+  EXPECT_FALSE(later.detailsSaved());
+}
+
 TEST_F(LearningTest, FreeEnrolmentWaitsForTheReloadedCourseList) {
   server.answer("/api/my-courses", 200, myCourses({{1, "A", "x", 0}}));
   QCoro::waitFor(mine().fetchMyCourse());

@@ -1,6 +1,6 @@
 // The learning dashboard's list work over 2 000 courses, next to the catalogue's search keystroke in the
-// same run: merging a reload into the list, and one keystroke of the dashboard's search. The summary
-// prints each as a ratio to the catalogue search's keystroke.
+// same run: merging a reload into the list, one keystroke of the dashboard's search, and a chip with the
+// last opened first. The summary prints each as a ratio to the catalogue search's keystroke.
 #include "CourseClassQuizTabController.h"
 #include "HomeController.h"
 #include "LearningRules.h"
@@ -70,9 +70,20 @@ void MergeReload(benchmark::State& state) {
   }
 }
 
+// A chip or the order changed: which courses show, and in what order, the last opened first.
+void ArrangeLastOpenedFirst(benchmark::State& state) {
+  std::vector<LearningRules::CourseProgress> progress;
+  for (int i = 0; i < kCourses; ++i) progress.push_back({i % 101, i % 3 ? 0 : 1700000000000LL + (i * 7919) % 5000});
+  for (auto _ : state) {
+    std::vector<std::size_t> shown = LearningRules::arrange(progress, LearningRules::CourseFilter::InProgress, true);
+    benchmark::DoNotOptimize(shown.data());
+  }
+}
+
 BENCHMARK(CatalogueSearchKeystroke);
 BENCHMARK(DashboardSearchKeystroke);
 BENCHMARK(MergeReload);
+BENCHMARK(ArrangeLastOpenedFirst);
 
 class Summary : public benchmark::ConsoleReporter {
  public:
@@ -87,6 +98,7 @@ class Summary : public benchmark::ConsoleReporter {
     std::printf("\nOver %d courses, as a ratio to the catalogue search's keystroke:\n", kCourses);
     std::printf("  dashboard search keystroke: %.2f\n", times_["DashboardSearchKeystroke"] / base);
     std::printf("  merge of a reload:          %.2f\n", times_["MergeReload"] / base);
+    std::printf("  chip + last opened first:   %.2f\n", times_["ArrangeLastOpenedFirst"] / base);
   }
 
  private:

@@ -7,9 +7,12 @@
 #include "CourseClassQuizTabController.h"
 #include "CustomSnackBar.h"
 #include "HomeController.h"
+#include "LearningCache.h"
 #include "MyCourseController.h"
 #include "QuizController.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -362,6 +365,15 @@ TEST_F(LearningTest, TheLastListAndCoursesAreSavedAndShownOutOfReach) {
   QCoro::waitFor(mine().getCourseDetails());
   EXPECT_FALSE(mine().savedCopy());
   EXPECT_FALSE(mine().detailsSaved());
+  // The copies are the student's: nobody else on the machine reads them.
+  for (const QString& name : {QStringLiteral("my-courses.json"), QStringLiteral("course-5.json")}) {
+    const QFileInfo saved(QDir(LearningCache::folder()).filePath(name));
+    ASSERT_TRUE(saved.exists()) << name.toStdString();
+    EXPECT_EQ(saved.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{})
+        << name.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(LearningCache::folder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions{});
 
   // The next start of the program shows the saved list at once; the server out of reach, it stays, and
   // the course opens from its saved copy with what the view shows.

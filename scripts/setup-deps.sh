@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev qtkeychain-qt6-dev
-  libsqlite3-dev libssl-dev zlib1g-dev
+  libsqlite3-dev libssl-dev zlib1g-dev libquazip1-qt6-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps dbus dbus-x11 gnome-keyring libsecret-tools socat

@@ -11,6 +11,7 @@
 #include "PaymentController.h"
 #include "ChangePasswordController.h"
 #include "EditProfileController.h"
+#include "DownloadController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -41,6 +42,10 @@ void dependencies() {
   QuizController::registerLazily();
   Registry::lazyPut<CourseClassQuizTabController>([] { return new CourseClassQuizTabController; }, /*permanent=*/true);
   // ---- end learning dashboard ----
+  // ---- downloads ----
+  // Made when the Files tab is first drawn (it looks the controller up), then kept.
+  Registry::lazyPut<DownloadController>([] { return new DownloadController; }, /*permanent=*/true);
+  // ---- end downloads ----
   // ---- checkout ----
   // Made with the cart screen; its creation loads the saved billing addresses and the gateways.
   Registry::lazyPut<PaymentController>(

@@ -1,17 +1,18 @@
-// Storage permission. The desktop grants storage access to the student's own folders; the refusal path is
-// kept for platforms that ask.
+// The storage permission, asked of the permissions plug-in (a desktop without one grants it).
 #pragma once
+
+#include "PlatformFiles.h"
+#include "utils/Async.h"
 
 #include <functional>
 
 class PermissionsService {
  public:
-  enum class Status { Granted, Denied };
-  // What the platform answers; the desktop always grants.
-  static Status storageStatus() { return Status::Granted; }
-  static bool requestPermission(const std::function<void()>& onDenied) {
-    if (storageStatus() == Status::Granted) return true;
-    if (onDenied) onDenied();
-    return false;
+  static QCoro::Task<bool> storageGranted() { return PlatformFiles::current().storageGranted(); }
+  // Asks without waiting; `onDenied` runs when the answer is a refusal.
+  static void requestPermission(std::function<void()> onDenied) {
+    runLogged([](std::function<void()> denied) -> QCoro::Task<void> {
+      if (!co_await storageGranted() && denied) denied();
+    }(std::move(onDenied)));
   }
 };

@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include "crypto.hpp"
+#include "files.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -428,6 +429,23 @@ void App::wrap(Handler h, const httplib::Request &req, httplib::Response &res)
             logLine(std::to_string(res.status) + " truncated");
             return;
         }
+        if (fault->paceBytes > 0 && !res.body.empty()) {
+            // A slow transfer: the body comes in pieces, a pause before each.
+            auto full = std::make_shared<std::string>(std::move(res.body));
+            const auto piece = static_cast<std::size_t>(fault->paceBytes);
+            const int pause = fault->paceMs;
+            auto ct = res.get_header_value("Content-Type");
+            res.body.clear();
+            res.headers.erase("Content-Type");
+            res.set_content_provider(full->size(), ct.empty() ? "application/octet-stream" : ct.c_str(),
+                                     [full, piece, pause](size_t offset, size_t, httplib::DataSink &sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                                         const auto n = std::min(piece, full->size() - offset);
+                                         return sink.write(full->data() + offset, n);
+                                     });
+            logLine(std::to_string(res.status) + " paced");
+            return;
+        }
     }
     logLine(std::to_string(res.status));
 }
@@ -485,6 +503,8 @@ void App::registerAdmin()
             f.truncate = j.contains("truncate") && !j["truncate"].is_null() ? j["truncate"].get<long>() : -1;
             f.drop = j.value("drop", false);
             f.times = j.value("times", 1);
+            f.paceBytes = j.value("pace_bytes", 0L);
+            f.paceMs = j.value("pace_ms", 0);
             if (j.contains("body") && !j["body"].is_null())
                 f.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
         } catch (const std::exception &e) {
@@ -590,6 +610,33 @@ std::string httpDate(std::filesystem::file_time_type when)
 
 void App::registerStatic()
 {
+    // Files of any size (at most 1 GiB) from the same pattern, for measuring downloads.
+    get(R"(/uploads/generated/(\d{1,10})\.bin)", [](Ctx &c) {
+        const auto size = std::stoull(c.pathParam(1));
+        if (size > (std::size_t(1) << 30)) {
+            c.fail(404, "Not Found");
+            return;
+        }
+        c.res.status = 200;
+        c.res.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
+                                   [](size_t offset, size_t length, httplib::DataSink &sink) {
+                                       std::string chunk(std::min<size_t>(length, 256 * 1024), '\0');
+                                       for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = largeFileByte(offset + i);
+                                       return sink.write(chunk.data(), chunk.size());
+                                   });
+    });
+    // A large course file (a lecture recording of 50 MB), made on the fly from a fixed pattern so that no
+    // seed writes it to disk. Ranges are answered 206 with the asked part.
+    get(R"(/uploads/files/lecture-recording\.mp4)", [](Ctx &c) {
+        // A Range asked is answered 206 with that part (the library cuts the body for a 206).
+        c.res.status = c.req.ranges.empty() ? 200 : 206;
+        c.res.set_header("Accept-Ranges", "bytes");
+        c.res.set_content_provider(kLargeFileBytes, "video/mp4", [](size_t offset, size_t length, httplib::DataSink &sink) {
+            std::string chunk(std::min<size_t>(length, 256 * 1024), '\0');
+            for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = largeFileByte(offset + i);
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
     // Pictures, lesson documents and course files generated at seed time, under the server origin.
     get(R"(/(uploads/.+))", [](Ctx &c) {
         auto root = std::filesystem::weakly_canonical(c.app.publicDir());
@@ -607,7 +654,8 @@ void App::registerStatic()
         std::ifstream in(p, std::ios::binary);
         std::ostringstream ss;
         ss << in.rdbuf();
-        c.res.status = 200;
+        c.res.status = c.req.ranges.empty() ? 200 : 206;
+        c.res.set_header("Accept-Ranges", "bytes");
         // As a web server serves an LMS's uploads: cacheable for an hour, with the file's date.
         c.res.set_header("Cache-Control", "public, max-age=3600");
         c.res.set_header("Last-Modified", httpDate(std::filesystem::last_write_time(p)));

@@ -38,6 +38,8 @@ struct Fault {
     bool drop = false;
     int times = 1;           // -1 = until cleared
     std::optional<std::string> body;
+    long paceBytes = 0;      // > 0: the body is sent in pieces of this size...
+    int paceMs = 0;          // ... with this pause before each
 };
 
 struct SignedInUser {

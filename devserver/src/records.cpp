@@ -205,7 +205,7 @@ json courseJson(Ctx &c, std::int64_t id)
         while (s.step())
             files.push_back({{"id", s.i64(0)},
                              {"course_id", id},
-                             {"fileName", s.text(1)},
+                             {"fileName", s.isNull(1) ? json(nullptr) : json(s.text(1))},
                              {"file", s.text(2)},
                              {"lock", s.i64(3)},
                              {"status", s.i64(4)}});

@@ -56,6 +56,8 @@ const InstructorSeed kInstructors[] = {
      "Teaches linear algebra and statistics to engineers.", 4.7},
 };
 constexpr int kMathildeId = 16;
+// The student's course whose Files tab lists every kind of course file.
+constexpr int kFilesCourseId = 4;
 constexpr int kFirstInstructorId = 10;
 
 struct CourseSeed {
@@ -209,6 +211,10 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
                    {"exercises/01-warmup.txt", "Write down three goals for this course.\n"},
                    {"exercises/02-practice.txt", "Repeat the example of lesson 2 with your own data.\n"}}));
     write("uploads/files/glossary.txt", "Glossary\n--------\nLesson: one unit of a chapter.\n");
+    // The same exercises under a name in capitals (not unpacked by the browser: its test is case-sensitive).
+    write("uploads/files/EXERCISES-ARCHIVE.ZIP",
+          makeZip({{"archive/README.txt", "The exercises again, in an archive named in capitals.\n"}}));
+    write("uploads/files/reading-list.txt", "Reading list\n------------\n1. The course summary.\n2. The glossary.\n");
 
     // Categories and levels.
     {
@@ -416,11 +422,25 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
             comment.reset();
         }
 
-        file.args(id, en ? "Course summary.pdf" : "ملخص الدورة.pdf", "uploads/files/course-summary.pdf", 0, created)
-            .run();
+        file.args(id, en ? "Course summary" : "ملخص الدورة", "uploads/files/course-summary.pdf", 0, created).run();
         file.reset();
-        file.args(id, en ? "Exercises.zip" : "ملفات التمارين.zip", "uploads/files/exercises.zip", 1, created).run();
+        file.args(id, en ? "Exercises" : "ملفات التمارين", "uploads/files/exercises.zip", 1, created).run();
         file.reset();
+        if (id == kFilesCourseId) {
+            // Every kind of course file the client meets: a text, an archive named in capitals, a name that
+            // is a path, one without a name, and a large recording.
+            const std::pair<std::optional<std::string>, std::string> more[] = {
+                {en ? "Reading list" : "قائمة القراءة", "uploads/files/reading-list.txt"},
+                {en ? "Exercises in capitals" : "التمارين بأحرف كبيرة", "uploads/files/EXERCISES-ARCHIVE.ZIP"},
+                {"../../notes/week 1", "uploads/files/glossary.txt"},
+                {std::nullopt, "uploads/files/glossary.txt"},
+                {en ? "Lecture recording" : "تسجيل المحاضرة", "uploads/files/lecture-recording.mp4"},
+            };
+            for (const auto &[name, path] : more) {
+                file.args(id, name, path, 0, created).run();
+                file.reset();
+            }
+        }
 
         for (int r = 0; r < n % 4; ++r) {
             const auto &who = kReviewers[(n + r) % 4];

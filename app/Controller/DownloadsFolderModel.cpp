@@ -143,7 +143,8 @@ QCoro::Task<void> DownloadsFolderModel::list() {
   const int generation = ++listGeneration_;
   setListing(true);
   const QString folder = folder_;
-  const Listing result = co_await QtConcurrent::run([folder] {
+  // The future is made outside the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+  auto listing = QtConcurrent::run([folder] {
     Listing l;
     try {
       l.entries = LocalFiles::list(folder);
@@ -152,6 +153,7 @@ QCoro::Task<void> DownloadsFolderModel::list() {
     }
     return l;
   });
+  const Listing result = co_await listing;
   // A later listing (or a closed screen) wins.
   if (!self || generation != listGeneration_) co_return;
   entries_ = result.entries;
@@ -183,7 +185,8 @@ QCoro::Task<void> DownloadsFolderModel::unpack(QString archive) {
   QPointer<DownloadsFolderModel> self(this);
   setBusy(true);
   const QString target = QFileInfo(archive).absolutePath();
-  const SafeUnzip::Report report = co_await QtConcurrent::run([archive, target] { return SafeUnzip::extract(archive, target); });
+  auto unpacking = QtConcurrent::run([archive, target] { return SafeUnzip::extract(archive, target); });
+  const SafeUnzip::Report report = co_await unpacking;
   if (!self) {
     Navigation::instance()->setLoading(false);
     co_return;
@@ -215,7 +218,8 @@ void DownloadsFolderModel::deleteEntry(const QString& path) { runLogged(removeOn
 
 QCoro::Task<void> DownloadsFolderModel::removeOne(QString path) {
   QPointer<DownloadsFolderModel> self(this);
-  const bool ok = co_await QtConcurrent::run([path] { return LocalFiles::removeEntry(path); });
+  auto removal = QtConcurrent::run([path] { return LocalFiles::removeEntry(path); });
+  const bool ok = co_await removal;
   if (ok)
     CustomSnackBar::instance()->snackBarSuccess(tr("Deleted successfully"));
   else
@@ -229,7 +233,8 @@ QCoro::Task<void> DownloadsFolderModel::removeSelected() {
   QPointer<DownloadsFolderModel> self(this);
   const QStringList paths = FileSelection::instance().selected();
   for (const QString& path : paths) {
-    const bool ok = co_await QtConcurrent::run([path] { return LocalFiles::removeEntry(path); });
+    auto removal = QtConcurrent::run([path] { return LocalFiles::removeEntry(path); });
+    const bool ok = co_await removal;
     if (!ok) std::cerr << "Error: cannot delete " << path.toStdString() << std::endl;
     if (!self) co_return;
     co_await list();
@@ -245,7 +250,8 @@ QCoro::Task<void> DownloadsFolderModel::removeAll() {
   setBusy(true);
   const QString folder = folder_;
   // The shown folder's content; the folder itself stays, so it can still be listed.
-  const bool ok = co_await QtConcurrent::run([folder] { return LocalFiles::removeContent(folder); });
+  auto removal = QtConcurrent::run([folder] { return LocalFiles::removeContent(folder); });
+  const bool ok = co_await removal;
   if (!ok) std::cerr << "Error: cannot delete everything in " << folder.toStdString() << std::endl;
   if (!self) {
     Navigation::instance()->setLoading(false);

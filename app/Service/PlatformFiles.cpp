@@ -32,13 +32,14 @@ class ChannelCall : public QObject {
   void done();
 };
 
-QCoro::Task<ChannelCall::Answer> call(std::string channel, std::string method, nlohmann::json arguments) {
+// (Called with locals only: GCC 12 destroys a temporary of a co_await expression twice.)
+QCoro::Task<ChannelCall::Answer> call(const char* channel, const char* method, nlohmann::json arguments) {
   AppRuntime* runtime = AppRuntime::instance();
   if (!runtime || !runtime->messenger()) co_return ChannelCall::Answer{};
   auto* pending = new ChannelCall;
   const std::string text = arguments.dump();
   VelloraMessengerInvokeMethod(
-      runtime->messenger(), channel.c_str(), method.c_str(), text.c_str(),
+      runtime->messenger(), channel, method, text.c_str(),
       [](VelloraReplyKind kind, const char* result, const char* message, const char*, void* user) {
         auto* c = static_cast<ChannelCall*>(user);
         c->answer = {kind, result ? result : "", message ? message : ""};
@@ -123,7 +124,8 @@ QCoro::Task<void> openAppFile(QString path) {
     // A downloaded program is never started from here: its folder is shown instead.
     CustomSnackBar::instance()->show(tr("Warning"), tr("This file is a program and is not opened. Its folder is shown."),
                                      CustomSnackBar::orange, CustomSnackBar::Bottom);
-    co_await platform.openFile(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    co_await platform.openFile(folder);
     co_return;
   }
   const auto opened = co_await platform.openFile(path);

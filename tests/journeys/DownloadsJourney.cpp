@@ -142,6 +142,7 @@ TEST_F(DownloadsJourney, AnArchiveUnpacksInTheBrowserAndEntriesAreSelectedAndDel
   ASSERT_TRUE(app.type("myFilesItem0", ""));
   ASSERT_TRUE(app.key("Delete"));
   ASSERT_TRUE(app.waitFor("swipeDelete0"));
+  QThread::msleep(600);  // the row slides open
   ASSERT_TRUE(app.click("swipeDelete0"));
   ASSERT_TRUE(app.waitFor("myFilesDialogText"));
   EXPECT_EQ(text("myFilesDialogText"), "delete file");
@@ -151,7 +152,9 @@ TEST_F(DownloadsJourney, AnArchiveUnpacksInTheBrowserAndEntriesAreSelectedAndDel
   EXPECT_FALSE(shown(app, "downloadsModeButton")) << "no Delete button over an empty folder";
   app.screenshot(artifactsDir() + "/downloads-empty.png");
 
-  // Back in the download folder: Delete All empties it and it can still be listed.
+  // Back in the download folder (once the message is gone: a back step closes a showing message first):
+  // Delete All empties it and it can still be listed.
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
   ASSERT_TRUE(app.click("downloadsBack"));
   ASSERT_TRUE(waitUntil([&] { return text("downloadsTitle").isEmpty() && shown(app, "myFilesItem1"); }));
   ASSERT_TRUE(app.click("downloadsModeButton"));

@@ -10,7 +10,7 @@ Page {
     id: page
     objectName: "downloadsFolder"
     property string folderPath
-    property string title
+    // The title (Page.title) is given by the opener; "" when none.
     readonly property bool dark: ThemeService.dark
     readonly property var site: Registry.get("SiteController")
     readonly property bool rtl: site ? site.layoutRtl : false
@@ -140,7 +140,7 @@ Page {
             ScrollBar.vertical: ScrollBar {}
             delegate: MyFilesItems {
                 entry: modelData
-                row: index
+                position: index
                 selectionMode: folder.selectionMode
                 dark: page.dark
                 rtl: page.rtl
@@ -184,7 +184,7 @@ Page {
             LayoutMirroring.childrenInherit: true
             Text {
                 visible: text.length > 0
-                width: parent.width
+                width: q.availableWidth
                 horizontalAlignment: Text.AlignLeft
                 text: q.heading
                 color: "black"
@@ -196,7 +196,7 @@ Page {
             Text {
                 objectName: q.objectName + "Text"
                 visible: text.length > 0
-                width: parent.width
+                width: q.availableWidth
                 horizontalAlignment: Text.AlignLeft
                 text: q.text
                 textFormat: Text.PlainText

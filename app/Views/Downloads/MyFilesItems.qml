@@ -9,14 +9,14 @@ import Vellora
 SwipeDelegate {
     id: row
     property var entry: ({})
-    property int row: 0
+    property int position: 0
     property bool selectionMode: false
     property bool dark: false
     property bool rtl: false
     signal activated()
     signal deleteRequested()
 
-    objectName: "myFilesItem" + row
+    objectName: "myFilesItem" + position
     Accessible.name: entry.name
     width: ListView.view ? ListView.view.width : 400
     height: 64
@@ -28,8 +28,10 @@ SwipeDelegate {
     Keys.onReturnPressed: row.activated()
     FocusRing { inset: 2; radius: 4 }
 
+    // Opaque: the Delete action lies under the row until the row slides.
     background: Rectangle {
-        color: row.hovered ? AppStyles.hover(row.dark) : "transparent"
+        color: row.dark ? "#121212" : "white"
+        Rectangle { anchors.fill: parent; color: row.hovered ? AppStyles.hover(row.dark) : "transparent" }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppStyles.hover(!row.dark) }
     }
 
@@ -40,7 +42,7 @@ SwipeDelegate {
             anchors.rightMargin: 16
             spacing: 12
             Rectangle {
-                objectName: "myFilesCheck" + row.row
+                objectName: "myFilesCheck" + row.position
                 visible: row.selectionMode
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
@@ -63,7 +65,7 @@ SwipeDelegate {
                 width: parent.width - 120
                 spacing: 2
                 Text {
-                    objectName: "myFilesName" + row.row
+                    objectName: "myFilesName" + row.position
                     width: parent.width
                     horizontalAlignment: Text.AlignLeft
                     text: row.entry.name
@@ -100,31 +102,29 @@ SwipeDelegate {
     Component {
         id: swipeAction
         Rectangle {
+            objectName: "swipeDelete" + row.position
             width: 120
             height: row.height
             // The content slides to the left in both directions: the action stays at the right edge.
             LayoutMirroring.enabled: false
             anchors.right: parent.right
-            color: "#F44336"
-            ToolButton {
-                objectName: "swipeDelete" + row.row
-                anchors.fill: parent
-                Accessible.name: "Delete"
-                contentItem: Row {
-                    spacing: 6
-                    anchors.centerIn: parent
-                    FileKindIcon { width: 20; height: 20; name: "delete"; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Delete"
-                        color: "white"
-                        font.family: Assets.fontFamily
-                        font.bold: true
-                    }
-                }
-                onClicked: {
-                    row.swipe.close();
-                    row.deleteRequested();
+            color: SwipeDelegate.pressed ? "#D32F2F" : "#F44336"
+            Accessible.role: Accessible.Button
+            Accessible.name: "Delete"
+            SwipeDelegate.onClicked: {
+                row.swipe.close();
+                row.deleteRequested();
+            }
+            Row {
+                spacing: 6
+                anchors.centerIn: parent
+                FileKindIcon { width: 20; height: 20; name: "delete"; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Delete"
+                    color: "white"
+                    font.family: Assets.fontFamily
+                    font.bold: true
                 }
             }
         }

@@ -71,7 +71,7 @@ Column {
             LayoutMirroring.childrenInherit: true
             Text {
                 objectName: "downloadQuestionTitle"
-                width: parent.width
+                width: question.availableWidth
                 horizontalAlignment: Text.AlignLeft
                 text: tab.downloads ? tab.downloads.questionTitle : ""
                 color: "black"
@@ -81,7 +81,7 @@ Column {
                 wrapMode: Text.Wrap
             }
             Text {
-                width: parent.width
+                width: question.availableWidth
                 horizontalAlignment: Text.AlignLeft
                 text: qsTr("Would you like to download this file?")
                 color: "black"

@@ -133,7 +133,7 @@ Item {
 
             const row = findChild(inner, "myFilesItem1");
             row.swipe.open(SwipeDelegate.Right);
-            tryVerify(() => findChild(inner, "swipeDelete1") !== null);
+            tryVerify(() => findChild(inner, "swipeDelete1") !== null && row.swipe.complete);
             picture("browser-swipe");
             mouseClick(findChild(inner, "swipeDelete1"));
             const item = findChild(Overlay.overlay, "myFilesDialogText");
@@ -144,7 +144,7 @@ Item {
             tryVerify(() => !item.visible);
 
             mouseClick(findChild(inner, "buttonShareDeleteAll"));
-            const all = findChild(Overlay.overlay, "deleteAllDialog");
+            const all = findChild(inner, "deleteAllDialog");
             tryVerify(() => all !== null && all.opened);
             picture("browser-delete-all");
             mouseClick(findChild(Overlay.overlay, "deleteAllDialogButton1"));

@@ -24,6 +24,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <filesystem>
+#include <vector>
 #include <iostream>
 
 namespace {
@@ -177,19 +178,25 @@ QCoro::Task<std::optional<QString>> DownloadController::transfer(QString localPa
   QNetworkRequest request(QUrl(DownloadRules::downloadAddress(Deployment::current().serverOrigin, serverPath)));
   // A plain GET: none of the API's headers.
   QNetworkReply* reply = MyHttpoverrides::client().get(request);
+  // The body goes to disk as it comes: at most this much waits in memory (the transfer pauses meanwhile).
+  reply->setReadBufferSize(1 << 20);
   current_ = reply;
   bool writeFailed = false;
   qint64 written = 0;
+  // Read through one buffer of our own: no allocation per piece.
+  std::vector<char> buffer(256 * 1024);
   const auto drain = [&] {
-    if (!reply->isOpen()) return;
-    const QByteArray chunk = reply->readAll();
-    if (chunk.isEmpty() || writeFailed) return;
-    if (out.write(chunk) != chunk.size()) {
-      writeFailed = true;
-      reply->abort();
-      return;
+    if (!reply->isOpen() || writeFailed) return;
+    for (;;) {
+      const qint64 n = reply->read(buffer.data(), static_cast<qint64>(buffer.size()));
+      if (n <= 0) return;
+      if (out.write(buffer.data(), n) != n) {
+        writeFailed = true;
+        reply->abort();
+        return;
+      }
+      written += n;
     }
-    written += chunk.size();
   };
   QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
   QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {

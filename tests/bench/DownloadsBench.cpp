@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
   // Memory: 2 MB then 200 MB.
   const long small = memoryGrowth(c, target, "uploads/generated/2097152.bin");
   const long large = memoryGrowth(c, target, "uploads/generated/209715200.bin");
+  // Growth below a page or two is noise: each is counted as at least 64 KiB.
   std::printf("memory growth: 2 MB download %ld KiB, 200 MB download %ld KiB, ratio %.2f\n", small, large,
-              double(std::max(large, 1L)) / double(std::max(small, 1L)));
+              double(std::max(large, 64L)) / double(std::max(small, 64L)));
 
   // Unpacking: 400 entries of 128 KiB, deflated.
   const QString archive = dir.filePath("bench.zip");

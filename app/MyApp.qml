@@ -98,6 +98,6 @@ Item {
         visible: Navigation.loading
         color: Qt.rgba(0, 0, 0, 0.35)
         MouseArea { anchors.fill: parent; hoverEnabled: true }
-        BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+        Spinner { anchors.centerIn: parent; running: parent.visible }
     }
 }

@@ -143,7 +143,7 @@ Drawer {
                         fill: "#e8ebf2"
                         source: drawer.session ? drawer.session.avatarSource : ""
                     }
-                    BusyIndicator {
+                    Spinner {
                         objectName: "drawerAvatarSpinner"
                         anchors.centerIn: parent
                         width: 32

@@ -145,7 +145,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "shellSpinner"
         anchors.centerIn: parent
         visible: shell.busy

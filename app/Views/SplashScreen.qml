@@ -30,7 +30,7 @@ Item {
         onStatusChanged: if (status === Image.Ready) BenchMarks.markAtNextFrame("splash")
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "splashSpinner"
         // white on the picture's blue field (the theme's accent would vanish into it)
         Material.accent: "#FFFFFF"

@@ -50,7 +50,7 @@ Popup {
             Item {
                 implicitWidth: 35
                 implicitHeight: 35
-                BusyIndicator {
+                Spinner {
                     objectName: "progressBusy"
                     anchors.fill: parent
                     padding: 0

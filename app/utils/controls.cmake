@@ -27,4 +27,5 @@ qt_target_qml_sources(app QML_FILES
   utils/IconButton.qml
   utils/WheelScroll.qml
   utils/RoundPicture.qml
+  utils/Spinner.qml
 )

@@ -42,7 +42,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "changePasswordSpinner"
         anchors.centerIn: parent
         running: page.busy

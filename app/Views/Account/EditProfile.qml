@@ -26,7 +26,7 @@ Page {
         onRefresh: if (page.profile && !page.profile.loading) page.profile.startGetProfileData()
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "profileSpinner"
         anchors.centerIn: parent
         running: page.profile !== null && page.profile.loading
@@ -192,7 +192,7 @@ Page {
                 text: qsTr("Update Information")
                 enabled: page.profile !== null && !page.profile.updating
                 onClicked: page.profile.startUpdateProfile()
-                BusyIndicator {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.right: parent.right
                     anchors.rightMargin: 16

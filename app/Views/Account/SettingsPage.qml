@@ -202,7 +202,7 @@ Page {
                 text: qsTr("Confirm")
                 enabled: settings.canConfirmLanguage
                 onClicked: settings.startConfirmLanguage()
-                BusyIndicator {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.right: parent.right
                     anchors.rightMargin: 12
@@ -463,7 +463,7 @@ Page {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 FocusRing {}
                 onClicked: if (enabled) settings.startSubmitDeletion()
-                BusyIndicator {
+                Spinner {
                     objectName: "deleteBusy"
                     anchors.centerIn: parent
                     width: 28

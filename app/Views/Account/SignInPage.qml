@@ -24,7 +24,7 @@ Page {
         session.startFetchUserLogin();
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "signInSpinner"
         anchors.centerIn: parent
         visible: page.busy

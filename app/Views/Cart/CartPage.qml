@@ -60,7 +60,7 @@ Page {
                 font: style.font
                 color: style.color
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "cartBusy"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 32
@@ -115,7 +115,7 @@ Page {
                         source: Assets.url("images/person_placeholder.png")
                         fillMode: Image.PreserveAspectFit
                     }
-                    BusyIndicator {
+                    Spinner {
                         anchors.centerIn: entryPicture
                         width: 36
                         height: 36

@@ -63,7 +63,7 @@ Page {
                 dark: page.dark
                 amount: page.payment ? page.payment.checkoutAmountText : ""
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "checkoutBusy"
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: page.busy

@@ -58,7 +58,7 @@ Page {
                 dark: page.dark
                 amount: page.payment ? page.payment.checkoutAmountText : ""
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "gatewaysBusy"
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: page.loading
@@ -119,7 +119,7 @@ Page {
                         property bool failed: false
                         source: failed ? Assets.url("images/fcimg.png") : modelData.logo
                         onStatusChanged: if (status === Image.Error) failed = true
-                        BusyIndicator {
+                        Spinner {
                             anchors.centerIn: parent
                             width: 24
                             height: 24

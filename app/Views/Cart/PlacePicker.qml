@@ -29,7 +29,7 @@ Item {
         }
         FocusRing {}
     }
-    BusyIndicator {
+    Spinner {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         width: 28

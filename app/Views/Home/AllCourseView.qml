@@ -93,7 +93,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "allCoursesBusy"
         anchors.centerIn: parent
         running: page.home ? page.home.listsBusy : false

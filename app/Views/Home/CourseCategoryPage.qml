@@ -41,7 +41,7 @@ Page {
         onSearchScreenRequested: Navigation.push(Qt.resolvedUrl("AllCourseView.qml"), {})
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "categoryBusy"
         anchors.centerIn: parent
         running: category.categoryBusy

@@ -41,7 +41,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "detailsBusy"
         anchors.centerIn: parent
         running: page.home ? page.home.detailBusy : false

@@ -324,7 +324,7 @@ Page {
                     fillMode: Image.PreserveAspectFit
                     sourceSize.width: 176
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: rowPicture
                     width: 36
                     height: 36

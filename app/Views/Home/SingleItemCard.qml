@@ -69,7 +69,7 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     sourceSize.width: 348
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
                     width: 28
                     height: 28

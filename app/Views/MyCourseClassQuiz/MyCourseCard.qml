@@ -55,7 +55,7 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     sourceSize.width: 400
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
                     width: 28
                     height: 28

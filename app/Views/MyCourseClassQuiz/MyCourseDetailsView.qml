@@ -35,7 +35,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "myDetailsBusy"
         anchors.centerIn: parent
         running: page.mine ? page.mine.isLoadingDetails : false
@@ -243,7 +243,7 @@ Page {
                         name: "send"
                         color: "white"
                     }
-                    BusyIndicator {
+                    Spinner {
                         objectName: "sendingComment"
                         anchors.centerIn: parent
                         width: 30

@@ -60,7 +60,7 @@ Item {
         height: item ? item.implicitHeight : 0
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: tab.namePrefix + "Busy"
         anchors.centerIn: parent
         width: 32

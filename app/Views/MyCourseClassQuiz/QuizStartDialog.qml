@@ -79,7 +79,7 @@ Dialog {
                 }
                 onClicked: dialog.quiz.startFromLesson()
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "quizStarting"
                 visible: dialog.quiz ? dialog.quiz.isStartingQuiz : false
                 running: visible

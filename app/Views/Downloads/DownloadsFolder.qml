@@ -52,7 +52,7 @@ Page {
                     fillMode: Image.PreserveAspectFit
                 }
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "downloadsListingBar"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -96,7 +96,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "downloadsListing"
         anchors.centerIn: parent
         visible: folder.listing && !page.hasEntries

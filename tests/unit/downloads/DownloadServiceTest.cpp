@@ -214,7 +214,15 @@ TEST_F(DownloadServiceTest, TheLargeFileArrivesWholeAndRangesArePartial) {
     in.seekg(static_cast<std::streamoff>(at));
     EXPECT_EQ(in.get(), static_cast<unsigned char>(devserver::largeFileByte(at))) << at;
   }
-  EXPECT_GT(progress.size(), 3u);  // the dialog followed the transfer
+  EXPECT_EQ(progress.back(), 100);
+
+  // The dialog follows a transfer that takes its time (a fast one may report only its end: the network
+  // layer spaces its progress signals): several steps, in order, up to 100.
+  progress.clear();
+  fault({{"path", "/uploads/files/glossary.txt"}, {"pace_bytes", 10}, {"pace_ms", 150}});
+  QCoro::waitFor(controller->downloadFile("uploads/files/glossary.txt", "Paced"));
+  EXPECT_GT(progress.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(progress.back(), 100);
 
   auto ranged = server.client()->Get("/uploads/files/lecture-recording.mp4", {{"Range", "bytes=1000-1099"}});

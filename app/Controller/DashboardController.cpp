@@ -1,4 +1,6 @@
 #include "DashboardController.h"
+
+#include <QPointer>
 #include "utils/Async.h"
 
 #include "CustomSnackBar.h"
@@ -177,14 +179,16 @@ QCoro::Task<bool> DashboardController::checkToken() {
 }
 
 QCoro::Task<std::optional<User>> DashboardController::getProfileData() {
+  // The controller can go (a sign-out's reset, the end of the run) while the profile is on its way.
+  QPointer<DashboardController> self(this);
   std::optional<User> user;
   try {
     user = co_await RemoteServices::getProfile();
   } catch (const UnreadableAnswer&) {
-    setCurrentUser({});
+    if (self) setCurrentUser({});
     throw;
   }
-  setCurrentUser(user.value_or(User{}));
+  if (self) setCurrentUser(user.value_or(User{}));
   co_return user;
 }
 

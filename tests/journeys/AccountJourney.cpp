@@ -32,6 +32,8 @@ class AccountJourney : public JourneyTest {
     return app;
   }
   void signIn(Client& app, const QString& email, const QString& password) {
+    // After a sign-out the shell is laid out anew: the tab is pressed once it is there.
+    ASSERT_TRUE(app.waitFor("tabCart", 15000));
     ASSERT_TRUE(press(app, "tabCart"));
     ASSERT_TRUE(app.waitFor("signInEmailInput"));
     ASSERT_TRUE(app.type("signInEmailInput", QString()));

@@ -53,7 +53,15 @@ Item {
         focus: true
 
         function pushScreen(url, props) { push(url, props || {}) }
-        function popScreen() { pop() }
+        // A screen that answers the back step itself (the quiz asks before it is left) keeps it.
+        function popScreen() {
+            if (currentItem && currentItem.keepsBack === true) currentItem.backStep();
+            else pop();
+        }
+        function popScreens(count) {
+            const target = get(Math.max(0, depth - 1 - count));
+            if (target) pop(target);
+        }
         function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
 
         initialItem: SplashScreen {

@@ -12,6 +12,7 @@
 #include "ChangePasswordController.h"
 #include "EditProfileController.h"
 #include "DownloadController.h"
+#include "QuestionController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -40,6 +41,7 @@ void dependencies() {
   MyCourseController::registerLazily();
   ClassController::registerLazily();
   QuizController::registerLazily();
+  QuestionController::registerLazily();
   Registry::lazyPut<CourseClassQuizTabController>([] { return new CourseClassQuizTabController; }, /*permanent=*/true);
   // ---- end learning dashboard ----
   // ---- downloads ----

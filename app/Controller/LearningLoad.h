@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <iostream>
 
 namespace LearningLoad {
 
@@ -29,6 +30,29 @@ inline void clearOnSignOut(QObject* owner, std::function<void()> clear) {
 // The reason shown for a refused answer: the server's message, or a general one.
 inline QString reasonOf(const QString& message) {
   return message.isEmpty() ? HomeController::translate("Something went wrong") : message;
+}
+
+// A question posted under a course or a quiz: taken only with a 200 whose `success` is not false; the
+// server's message either way (empty when the answer is not JSON or did not arrive).
+struct Posted {
+  bool accepted = false;
+  QString message;
+};
+inline QCoro::Task<Posted> postQuestion(QString courseId, QString text) {
+  Posted posted;
+  try {
+    const HttpAnswer answer = co_await RemoteServices::submitComment(courseId, text);
+    const nlohmann::json body = RemoteServices::parseLenient(answer.body);
+    if (body.is_discarded() || !body.is_object()) {
+      std::cerr << "error : the answer to the question is not JSON (status " << answer.status << ")" << std::endl;
+    } else {
+      posted.message = RemoteServices::messageOf(body);
+      posted.accepted = answer.status == 200 && !(body.contains("success") && body["success"] == false);
+    }
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  co_return posted;
 }
 
 // A refused, unreadable or unreachable answer fails `state` with its reason; over a list with content the

@@ -359,28 +359,14 @@ void MyCourseController::startContinueCourse(int courseId) { runLogged(continueC
 QCoro::Task<void> MyCourseController::submitComment(QString courseId, QString text) {
   QPointer<MyCourseController> self(this);
   setSubmittingComment(true);
-  bool accepted = false;
-  QString message;
-  try {
-    const HttpAnswer answer = co_await RemoteServices::submitComment(courseId, text);
-    const json body = RemoteServices::parseLenient(answer.body);
-    if (body.is_discarded() || !body.is_object()) {
-      std::cerr << "error : the answer to the question is not JSON (status " << answer.status << ")" << std::endl;
-    } else {
-      message = RemoteServices::messageOf(body);
-      // A question counts as posted only when the server took it: 200, and `success` not false.
-      accepted = answer.status == 200 && !(body.contains("success") && body["success"] == false);
-    }
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+  const LearningLoad::Posted posted = co_await LearningLoad::postQuestion(courseId, text);
   if (!self) co_return;
   setSubmittingComment(false);
-  if (!accepted) {
-    CustomSnackBar::instance()->snackBarError(LearningLoad::reasonOf(message));
+  if (!posted.accepted) {
+    CustomSnackBar::instance()->snackBarError(LearningLoad::reasonOf(posted.message));
     co_return;
   }
-  CustomSnackBar::instance()->snackBarSuccess(message);
+  CustomSnackBar::instance()->snackBarSuccess(posted.message);
   runLogged(getCourseDetails());
   setCommentText(QString());
   setDetailsTab(2);

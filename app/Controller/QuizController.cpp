@@ -2,6 +2,7 @@
 
 #include "HomeController.h"
 #include "LearningLoad.h"
+#include "QuizRules.h"
 #include "Service/Navigation.h"
 #include "Service/Registry.h"
 #include "Service/RemoteServices.h"
@@ -94,12 +95,12 @@ QCoro::Task<void> QuizController::getLessonQuizDetails() {
   setLoadingDetails(false);
 }
 
-QCoro::Task<bool> QuizController::startQuizFromLesson() {
+QCoro::Task<bool> QuizController::openAttempt(qint64 first, qint64 second) {
   QPointer<QuizController> self(this);
   setStartingQuiz(true);
   std::optional<QuizStartModel> start;
   try {
-    start = co_await RemoteServices::startQuiz(quizDetailsId_, lessonQuizId_);
+    start = co_await RemoteServices::startQuiz(first, second);
   } catch (...) {
     if (self) setStartingQuiz(false);
     throw;
@@ -111,13 +112,151 @@ QCoro::Task<bool> QuizController::startQuizFromLesson() {
   co_return true;
 }
 
-void QuizController::startFromLesson() {
+QCoro::Task<bool> QuizController::startQuizFromLesson() { return openAttempt(quizDetailsId_, lessonQuizId_); }
+
+QCoro::Task<bool> QuizController::startQuiz() {
+  const auto id = quizDetails_.id;
+  const auto quiz = quizDetails_.quizId;
+  auto whole = [](const nlohmann::json& v) -> qint64 {
+    if (v.is_number_integer()) return v.get<qint64>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toLongLong();
+    return 0;
+  };
+  return openAttempt(whole(id), whole(quiz));
+}
+
+QCoro::Task<void> QuizController::getMyQuizDetails() {
+  QPointer<QuizController> self(this);
+  setLoadingDetails(true);
+  try {
+    std::optional<CourseMain> details = co_await RemoteServices::getQuizDetails(quizDetailsId_);
+    if (!self) co_return;
+    quizDetails_ = details ? std::move(*details) : CourseMain{};
+    emit quizDetailsChanged();
+    co_await getMyQuizResults();
+  } catch (...) {
+    if (self) setLoadingDetails(false);
+    throw;
+  }
+  if (self) setLoadingDetails(false);
+}
+
+QCoro::Task<void> QuizController::getMyQuizResults() {
+  QPointer<QuizController> self(this);
+  auto text = [](const nlohmann::json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_number_integer()) return QString::number(v.get<qint64>());
+    return QString();
+  };
+  setLoadingDetails(true);
+  try {
+    std::optional<MyQuizResultsModel> results =
+        co_await RemoteServices::getQuizResult(text(quizDetails_.id), text(quizDetails_.quizId));
+    if (!self) co_return;
+    myQuizResults_ = results ? std::move(*results) : MyQuizResultsModel{};
+    emit myQuizResultsChanged();
+  } catch (...) {
+    if (self) setLoadingDetails(false);
+    throw;
+  }
+  setLoadingDetails(false);
+}
+
+QVariantList QuizController::attemptRows() const {
+  QVariantList rows;
+  if (!myQuizResults_.data) return rows;
+  for (const MyQuizResultsData& d : *myQuizResults_.data) {
+    const QuizRules::AttemptRow r = QuizRules::attemptRow(d);
+    rows.append(QVariantMap{{QStringLiteral("id"), d.id.is_number_integer() ? QVariant(d.id.get<qint64>())
+                                                                            : QVariant(QString::fromStdString(d.id.dump()))},
+                            {QStringLiteral("date"), r.date},
+                            {QStringLiteral("mark"), r.mark},
+                            {QStringLiteral("percentage"), r.percentage + QStringLiteral(" %")},
+                            {QStringLiteral("verdict"), r.verdict},
+                            {QStringLiteral("badge"), static_cast<int>(r.badge)}});
+  }
+  return rows;
+}
+
+void QuizController::loadDetails() { runLogged(getMyQuizDetails()); }
+
+void QuizController::openQuiz(qint64 courseId) {
+  setQuizDetailsId(courseId);
+  setCommentText(QString());
+  CatalogueNavigation::get()->push(
+      QUrl(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/MyQuizDetailsPageView.qml")), {});
+  loadDetails();
+}
+
+QString QuizController::instructionHtml() const {
+  return quizDetails_.quiz ? QString::fromStdString(quizDetails_.quiz->instruction.value_or("")) : QString();
+}
+
+QString QuizController::quizTimeText() const {
+  // The start dialog's line without its "Quiz Time: " heading.
+  const QString line = quizTimeLine();
+  const QString heading = HomeController::translate("Quiz Time") + QStringLiteral(": ");
+  return line.startsWith(heading) ? line.mid(heading.size()) : line;
+}
+
+bool QuizController::canStart() const { return QuizRules::canStart(quizDetails_.quiz); }
+
+QVariantList QuizController::comments() const {
+  QVariantList out;
+  if (!quizDetails_.comments) return out;
+  for (const Comment& c : *quizDetails_.comments)
+    out.push_back(QVariantMap{
+        {"image", c.user ? QString::fromStdString(c.user->image) : QString()},
+        {"name", c.user ? QString::fromStdString(c.user->name.value_or("")) : QString()},
+        {"date", QString::fromStdString(c.commentDate.value_or(""))},
+        {"comment", QString::fromStdString(c.comment.value_or(""))}});
+  return out;
+}
+
+void QuizController::setCommentText(const QString& text) {
+  if (commentText_ == text) return;
+  commentText_ = text;
+  emit commentTextChanged();
+}
+
+QCoro::Task<void> QuizController::submitComment(QString courseId, QString text) {
+  QPointer<QuizController> self(this);
+  isSubmittingComment_ = true;
+  emit isSubmittingCommentChanged();
+  emit commentTextChanged();
+  const LearningLoad::Posted posted = co_await LearningLoad::postQuestion(courseId, text);
+  if (!self) co_return;
+  isSubmittingComment_ = false;
+  emit isSubmittingCommentChanged();
+  emit commentTextChanged();
+  if (!posted.accepted) {
+    CustomSnackBar::instance()->snackBarError(LearningLoad::reasonOf(posted.message));
+    co_return;
+  }
+  CustomSnackBar::instance()->snackBarSuccess(posted.message);
+  runLogged(getMyQuizDetails());
+  setCommentText(QString());
+}
+
+void QuizController::send() {
+  if (!canSend()) return;
+  const auto& id = quizDetails_.id;
+  const QString courseId = id.is_number_integer() ? QString::number(id.get<qint64>())
+                           : id.is_string()       ? QString::fromStdString(id.get<std::string>())
+                                                  : QString();
+  runLogged(submitComment(courseId, commentText_));
+}
+
+void QuizController::startFromLesson() { startAttempt(true); }
+void QuizController::startFromDetails() { startAttempt(false); }
+
+void QuizController::startAttempt(bool fromLesson) {
   if (isStartingQuiz_) return;  // one press, one attempt
-  [](QuizController* self) -> QCoro::Task<void> {
+  [](QuizController* self, bool lesson) -> QCoro::Task<void> {
     QPointer<QuizController> guard(self);
     bool opened = false;
     try {
-      opened = co_await self->startQuizFromLesson();
+      opened = co_await (lesson ? self->startQuizFromLesson() : self->startQuiz());
     } catch (const std::exception& e) {
       logError(e);
     }
@@ -129,7 +268,6 @@ void QuizController::startFromLesson() {
       co_return;
     }
     emit self->quizStarted();
-    CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/QuizScreenPlaceholder.qml")),
-                                     {{QStringLiteral("quizTitle"), self->quizTitle()}});
-  }(this);
+    CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/StartQuizPage.qml")), {});
+  }(this, fromLesson);
 }

@@ -85,6 +85,11 @@ bool Navigation::closeScreen() {
   return true;
 }
 
+void Navigation::popMany(int count) {
+  if (!stack_ || count <= 0) return;
+  QMetaObject::invokeMethod(stack_, "popScreens", Q_ARG(QVariant, count));
+}
+
 void Navigation::replaceAll(const QUrl& url, const QVariantMap& properties) {
   if (!stack_) return;
   QMetaObject::invokeMethod(stack_, "clearAndPush", Q_ARG(QVariant, url), Q_ARG(QVariant, properties));

@@ -34,6 +34,8 @@ class Navigation : public QObject {
   Q_INVOKABLE bool back();
   // Closes the screen on top when it leaves by itself (the message showing stays); never the shell.
   Q_INVOKABLE bool closeScreen();
+  // Closes the `count` top screens at once (a result summary and the quiz screen under it).
+  Q_INVOKABLE void popMany(int count);
   // Replaces the whole stack with one screen (no way back).
   Q_INVOKABLE void replaceAll(const QUrl& url, const QVariantMap& properties = {});
   Q_INVOKABLE void selectTab(int index) { emit tabRequested(index); }

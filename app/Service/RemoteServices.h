@@ -126,4 +126,17 @@ class RemoteServices {
   // POST /make-payment/{gateway}, one field `response`: the answer whatever its status.
   static QCoro::Task<HttpAnswer> makePayment(QString gateway, QString response);
   // ---- end checkout and payments ----
+
+  // ---- quizzes ----
+  // POST /quiz-single-submit with the token and the answer's JSON body: true exactly for a 200.
+  static QCoro::Task<bool> singleAnswerSubmit(QByteArray body);
+  // POST /quiz-final-submit with the token and the final body: true for a 200, otherwise nothing.
+  static QCoro::Task<std::optional<bool>> finalQuizSubmit(QByteArray body);
+  // POST /quiz-result-preview/{id} with the token, no body: 200 -> the attempt as evaluated.
+  static QCoro::Task<std::optional<struct QuizResultModel>> questionResult(QString quizTestId);
+  // POST /quiz-result/{course}/{quiz} with the token, no body: 200 -> every attempt with its score line.
+  static QCoro::Task<std::optional<struct MyQuizResultsModel>> getQuizResult(QString courseId, QString quizId);
+  // /get-quiz-details/{id}, without a token: the quiz as a course record.
+  static QCoro::Task<std::optional<struct CourseMain>> getQuizDetails(qint64 id);
+  // ---- end quizzes ----
 };

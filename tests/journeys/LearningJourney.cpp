@@ -179,11 +179,18 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   EXPECT_TRUE(text(app, "quizTimeLine").contains("10")) << text(app, "quizTimeLine").toStdString();
   app.screenshot(artifactsDir() + "/learning-quiz-dialog.png");
   ASSERT_TRUE(app.click("quizStart"));
-  ASSERT_TRUE(app.waitFor("quizScreenPage"));
+  ASSERT_TRUE(app.waitFor("startQuizPage"));
   ASSERT_TRUE(app.waitFor("quizTimeLine", 5000, /*shown=*/false)) << "the dialog closes once the attempt is open";
+  // Leaving asks first; "Yes" ends the attempt and the summary opens; its back arrow closes both screens.
+  ASSERT_TRUE(app.waitFor("quizCounter"));
   ASSERT_TRUE(app.key("Esc"));
-  if (!app.waitFor("quizScreenPage", 2000, /*shown=*/false)) app.key("Esc");
-  ASSERT_TRUE(app.waitFor("quizScreenPage", 5000, /*shown=*/false));
+  if (!app.waitFor("customAlertYes", 2000)) app.key("Esc");
+  ASSERT_TRUE(app.waitFor("customAlertYes"));
+  ASSERT_TRUE(app.click("customAlertYes"));
+  ASSERT_TRUE(app.waitFor("quizResultSummary", 15000));
+  ASSERT_TRUE(app.click("summaryBack"));
+  ASSERT_TRUE(app.waitFor("startQuizPage", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("quizResultSummary", 5000, /*shown=*/false));
 
   // A file lesson opens nothing.
   ASSERT_TRUE(app.clickText("Exercise files"));

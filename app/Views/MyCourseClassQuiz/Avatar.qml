@@ -5,6 +5,8 @@ import Vellora
 Rectangle {
     id: avatar
     property string source
+    // The picture shown when there is none or it does not load.
+    property url fallback: Assets.url("images/profile.jpg")
     width: 40
     height: 40
     radius: 20
@@ -23,7 +25,7 @@ Rectangle {
         objectName: "defaultAvatar"
         anchors.fill: parent
         visible: picture.status !== Image.Ready
-        source: Assets.url("images/profile.jpg")
+        source: avatar.fallback
         fillMode: Image.PreserveAspectCrop
         sourceSize.width: 80
     }

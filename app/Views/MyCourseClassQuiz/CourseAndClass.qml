@@ -112,6 +112,7 @@ Page {
             results: page.tabs ? page.tabs.filteredQuizzes : null
             searching: page.tabs ? page.tabs.isSearchingQuizzes : false
             onRefresh: page.quizzes.refresh()
+            onOpen: function(itemId) { page.quizzes.openQuiz(itemId) }
         }
     }
 }

@@ -9,6 +9,8 @@ Dialog {
     objectName: "quizStartDialog"
     readonly property var quiz: Registry.get("QuizController")
     readonly property var site: Registry.get("SiteController")
+    // Opened from a quiz lesson of an enrolled course, or from a quiz's details page.
+    property bool fromLesson: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 40 : 420)
@@ -77,7 +79,7 @@ Dialog {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: dialog.quiz.startFromLesson()
+                onClicked: dialog.fromLesson ? dialog.quiz.startFromLesson() : dialog.quiz.startFromDetails()
             }
             Spinner {
                 objectName: "quizStarting"

@@ -31,7 +31,11 @@ Item {
         id: navigator
         anchors.fill: parent
         function pushScreen(url, props) { push(url, props || {}, StackView.Immediate) }
-        function popScreen() { pop(StackView.Immediate) }
+        function popScreen() {
+            if (currentItem && currentItem.keepsBack === true) currentItem.backStep();
+            else pop(StackView.Immediate);
+        }
+        function popScreens(count) { pop(get(Math.max(0, depth - 1 - count)), StackView.Immediate) }
         function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
         Component.onCompleted: Navigation.attach(navigator)
     }
@@ -157,6 +161,131 @@ Item {
             tryVerify(() => current().objectName === "myCourseDetailsView" && !root.mine.isLoadingDetails, 10000);
             verify(findChild(current(), "myDetailsFailure").visible);
             picture("course-failed");
+            backToDashboard();
+        }
+
+        // An attempt of a quiz course of the seed (course ids from 20007 on, in the seed's order).
+        function startAttempt(courseId) {
+            root.quiz.quizDetailsId = courseId;
+            root.quiz.loadDetails();
+            tryVerify(() => !root.quiz.isLoadingDetails && root.quiz.quizTitle !== "", 10000);
+            root.quiz.startFromDetails();
+            tryVerify(() => current().objectName === "startQuizPage", 10000);
+            return Registry.get("QuestionController");
+        }
+        function leaveAttempt(page) {
+            Navigation.back();
+            const dialog = findChild(page, "leaveQuizDialog");
+            tryVerify(() => dialog.opened);
+            return dialog;
+        }
+
+        function test_4_quiz_attempt() {
+            // Ten minutes for the whole quiz, the marks shown after each answer, no review.
+            const qc = startAttempt(20008);
+            const page = current();
+            verify(qc.isWarmingUp);
+            picture("quiz-warm-up");
+            tryVerify(() => !qc.isWarmingUp, 5000);
+            compare(findChild(page, "quizCounter").text, root.site.lookup("Question") + " 1/3");
+            verify(findChild(page, "quizTimerText").text.startsWith("09:") || findChild(page, "quizTimerText").text.startsWith("10:00"));
+            compare(findChild(page, "quizTimerLabel").text, root.site.lookup("Left for the quiz"));
+            picture("quiz-multiple-choice");
+
+            mouseClick(findChild(page, "option0_1"));
+            verify(qc.isTicked(0, qc.options(0)[1].id));
+            mouseClick(findChild(page, "answerSend0"));
+            tryVerify(() => qc.isSubmitted(0), 10000);
+            tryVerify(() => findChild(page, "optionMark0_0").visible);
+            picture("quiz-marks-after-answer");
+            // No review: the accepted options no longer change.
+            mouseClick(findChild(page, "option0_0"));
+            verify(!qc.isTicked(0, qc.options(0)[0].id));
+            tryVerify(() => qc.questionNumber === 2, 6000);
+
+            mouseClick(findChild(page, "answerSend1"));
+            compare(findChild(page, "fieldError1").text, root.site.lookup("Please type something"));
+            picture("quiz-short-answer-required");
+            findChild(page, "answerField1").text = "أزرق، blue";
+            mouseClick(findChild(page, "answerSend1"));
+            tryVerify(() => qc.questionNumber === 3, 10000);
+            compare(findChild(page, "answerSend2").text, root.site.lookup("Submit"));
+            verify(!findChild(page, "answerSkip2").visible);
+            picture("quiz-last-question");
+
+            // Away from the window once: the warning closes by itself.
+            qc.windowShown(false);
+            qc.windowShown(true);
+            tryVerify(() => qc.absenceMessage !== "");
+            picture("quiz-absence-warning");
+            tryVerify(() => qc.absenceMessage === "", 5000);
+
+            const dialog = leaveAttempt(page);
+            picture("quiz-leave-dialog");
+            dialog.run(dialog.yesAction);
+            tryVerify(() => current().objectName === "quizResultSummary", 15000);
+            verify(findChild(current(), "summaryPending").visible);
+            picture("quiz-summary-pending");
+            Navigation.push(Qt.resolvedUrl("qrc:/Vellora/Views/MyCourseClassQuiz/QuizResultScreen.qml"), {});
+            tryVerify(() => current().objectName === "quizResultScreen");
+            tryVerify(() => findChild(current(), "reviewList").count === 3, 5000);
+            picture("quiz-answer-review");
+            navigator.pop(StackView.Immediate);
+            // The summary's back closes it and the quiz screen.
+            Navigation.back();
+            tryVerify(() => navigator.depth === 1);
+        }
+
+        function test_5_quiz_kinds() {
+            // Formatted questions: a table, a picture from the server, mixed directions.
+            let qc = startAttempt(20011);
+            tryVerify(() => !qc.isWarmingUp, 5000);
+            wait(500);
+            picture("quiz-formatted-question");
+            qc.questionSelect(1);
+            wait(600);
+            picture("quiz-formatted-short-answer");
+            leaveAttempt(current()).run(findChild(current(), "leaveQuizDialog").yesAction);
+            tryVerify(() => current().objectName === "quizResultSummary", 15000);
+            Navigation.back();
+            tryVerify(() => navigator.depth === 1);
+
+            // No questions: no countdown, nothing to answer.
+            qc = startAttempt(20013);
+            tryVerify(() => !qc.isWarmingUp, 5000);
+            verify(findChild(current(), "quizNoData").visible);
+            verify(!findChild(current(), "quizTimer").visible);
+            picture("quiz-no-questions");
+            backToDashboard();
+        }
+            function test_6_quiz_details() {
+            // The quiz of the first attempt above: its instructions, its attempt (pending) and its questions.
+            root.quiz.openQuiz(20008);
+            tryVerify(() => current().objectName === "myQuizDetailsPage", 5000);
+            const page = current();
+            tryVerify(() => !root.quiz.isLoadingDetails && root.quiz.quizTitle !== "", 10000);
+            verify(findChild(page, "quizDetailsStart").visible);
+            compare(findChild(page, "quizDetailsTime").text, "10 " + root.site.lookup("minute(s)"));
+            picture("quiz-details-instruction");
+            const tabs = findChild(page, "MyQuizDetailsTabController");
+            tabs.currentIndex = 1;
+            tryVerify(() => findChild(page, "attemptRow0") !== null, 5000);
+            compare(findChild(page, "attemptBadge0").badge, 0);
+            picture("quiz-details-results");
+            tabs.currentIndex = 2;
+            tryVerify(() => findChild(page, "quizCommentField") !== null);
+            findChild(page, "quizCommentField").text = "How long is the break? ";
+            picture("quiz-details-questions");
+            mouseClick(findChild(page, "quizSendComment"));
+            tryVerify(() => root.quiz.commentText === "" && !root.quiz.isSubmittingComment, 10000);
+            tryVerify(() => findChild(page, "quizComment0") !== null, 10000);
+            picture("quiz-details-question-posted");
+            backToDashboard();
+
+            // One attempt only: no start button.
+            root.quiz.openQuiz(20010);
+            tryVerify(() => !root.quiz.isLoadingDetails && root.quiz.quizTitle !== "", 10000);
+            verify(!findChild(current(), "quizDetailsStart").visible);
             backToDashboard();
         }
     }

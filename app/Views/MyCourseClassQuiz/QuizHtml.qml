@@ -1,0 +1,14 @@
+import QtQuick
+import Vellora
+
+// A question's or an instruction's HTML: formatted text with tables and pictures, no scripts; relative
+// addresses are read from the server's origin; each paragraph takes the direction of its own text.
+Text {
+    property var qc: Registry.get("QuestionController")
+    textFormat: Text.RichText
+    wrapMode: Text.Wrap
+    baseUrl: qc ? qc.htmlBase : ""
+    font.family: Assets.fontFamily
+    font.pixelSize: 15
+    onLinkActivated: function(link) { Qt.openUrlExternally(link) }
+}

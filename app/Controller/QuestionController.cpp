@@ -1,6 +1,5 @@
 #include "QuestionController.h"
 
-#include "Config/AppConfig.h"
 #include "HomeController.h"
 #include "QuizController.h"
 #include "QuizRules.h"
@@ -515,5 +514,3 @@ QVariantList QuestionController::reviewRows() const {
   }
   return rows;
 }
-
-QUrl QuestionController::htmlBase() const { return QUrl(app_config::serverOrigin() + '/'); }

@@ -53,8 +53,6 @@ class QuestionController : public QObject {
   Q_PROPERTY(QString skippedText READ skippedText NOTIFY resultChanged)
   Q_PROPERTY(bool hasDuration READ hasDuration NOTIFY resultChanged)
   Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY resultChanged)
-  // Where the relative addresses inside a question's HTML (pictures) are read from: the server's origin.
-  Q_PROPERTY(QUrl htmlBase READ htmlBase CONSTANT)
 
  public:
   explicit QuestionController(QObject* parent = nullptr);
@@ -140,7 +138,6 @@ class QuestionController : public QObject {
   QString skippedText() const;
   bool hasDuration() const;
   QVariantList reviewRows() const;
-  QUrl htmlBase() const;
 
  signals:
   void attemptChanged();

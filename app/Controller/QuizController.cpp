@@ -1,5 +1,6 @@
 #include "QuizController.h"
 
+#include "Config/AppConfig.h"
 #include "HomeController.h"
 #include "LearningLoad.h"
 #include "QuizRules.h"
@@ -198,6 +199,8 @@ QString QuizController::quizTimeText() const {
   const QString heading = HomeController::translate("Quiz Time") + QStringLiteral(": ");
   return line.startsWith(heading) ? line.mid(heading.size()) : line;
 }
+
+QUrl QuizController::htmlBase() const { return QUrl(app_config::serverOrigin() + '/'); }
 
 bool QuizController::canStart() const { return QuizRules::canStart(quizDetails_.quiz); }
 

@@ -9,6 +9,7 @@
 #include "Model/Quiz/QuizStartModel.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -34,6 +35,8 @@ class QuizController : public QObject {
   // written.
   Q_PROPERTY(QString instructionHtml READ instructionHtml NOTIFY quizDetailsChanged)
   Q_PROPERTY(bool canStart READ canStart NOTIFY quizDetailsChanged)
+  // Where the relative addresses inside a quiz's HTML (pictures) are read from: the server's origin.
+  Q_PROPERTY(QUrl htmlBase READ htmlBase CONSTANT)
   // The Instruction tab's time: "<question_time> minute(s)" or "... minute(s) per question".
   Q_PROPERTY(QString quizTimeText READ quizTimeText NOTIFY quizDetailsChanged)
   Q_PROPERTY(QVariantList comments READ comments NOTIFY quizDetailsChanged)
@@ -65,6 +68,7 @@ class QuizController : public QObject {
   bool hasAttemptList() const { return myQuizResults_.data.has_value(); }
   QString instructionHtml() const;
   bool canStart() const;
+  QUrl htmlBase() const;
   QString quizTimeText() const;
   QVariantList comments() const;
   QString commentText() const { return commentText_; }

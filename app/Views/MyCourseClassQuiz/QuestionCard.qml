@@ -44,7 +44,6 @@ Item {
             QuizHtml {
                 objectName: "questionHtml" + card.index
                 width: parent.width
-                qc: card.qc
                 text: {
                     const html = card.qc ? card.qc.questionHtml(card.index) : "";
                     return html === "" && card.type !== "M" ? "____" : html;

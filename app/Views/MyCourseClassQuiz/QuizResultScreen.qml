@@ -52,7 +52,6 @@ Page {
                 }
                 QuizHtml {
                     width: parent.width - 40
-                    qc: page.qc
                     text: block.modelData.html
                     color: AppStyles.text(page.dark)
                 }
@@ -68,7 +67,6 @@ Page {
                 }
                 QuizHtml {
                     width: block.width - 100
-                    qc: page.qc
                     text: block.modelData.answer
                     color: AppStyles.text(page.dark)
                 }

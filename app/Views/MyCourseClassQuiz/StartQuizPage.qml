@@ -190,6 +190,8 @@ Page {
             clip: true
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
+            preferredHighlightBegin: 0
+            preferredHighlightEnd: width
             highlightMoveDuration: 200
             highlightMoveVelocity: -1
             // Cards keep nothing of their own: their answers are the controller's.

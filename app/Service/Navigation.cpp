@@ -87,7 +87,14 @@ bool Navigation::closeScreen() {
 
 void Navigation::popMany(int count) {
   if (!stack_ || count <= 0) return;
-  QMetaObject::invokeMethod(stack_, "popScreens", Q_ARG(QVariant, count));
+  // Queued: the caller is often a button of the top screen, which must not be destroyed under its own call.
+  QPointer<QQuickItem> stack = stack_;
+  QMetaObject::invokeMethod(
+      this,
+      [stack, count] {
+        if (stack) QMetaObject::invokeMethod(stack, "popScreens", Q_ARG(QVariant, count));
+      },
+      Qt::QueuedConnection);
 }
 
 void Navigation::replaceAll(const QUrl& url, const QVariantMap& properties) {

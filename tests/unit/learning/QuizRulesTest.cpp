@@ -117,12 +117,12 @@ TEST(QuizRules, PaletteLockMarksAndStart) {
 
   EXPECT_TRUE(canStart(quizOf({{"multiple_attend", 1}})));
   EXPECT_FALSE(canStart(quizOf({{"multiple_attend", 0}})));
-  EXPECT_FALSE(canStart(quizOf({})));
+  EXPECT_FALSE(canStart(quizOf(json::object())));
   EXPECT_FALSE(canStart(std::nullopt));
 
   EXPECT_TRUE(hasTimeLimit(quizOf({{"question_time", 10}})));
   EXPECT_FALSE(hasTimeLimit(quizOf({{"question_time", 0}})));
-  EXPECT_FALSE(hasTimeLimit(quizOf({})));
+  EXPECT_FALSE(hasTimeLimit(quizOf(json::object())));
 }
 
 TEST(QuizRules, AnswerBodies) {
@@ -138,6 +138,6 @@ TEST(QuizRules, AnswerBodies) {
   EXPECT_EQ(answerBody("S", 6, 900, ticked, "blue ").dump(),
             R"({"type":"S","assign_id":6,"quiz_test_id":900,"ans":"blue "})");
   EXPECT_EQ(answerBody("L", 7, 900, {}, "مرحبا\nworld").dump(),
-            json({{"type", "L"}, {"assign_id", 7}, {"quiz_test_id", 900}, {"ans", "مرحبا\nworld"}}).dump());
+            nlohmann::ordered_json({{"type", "L"}, {"assign_id", 7}, {"quiz_test_id", 900}, {"ans", "مرحبا\nworld"}}).dump());
   EXPECT_EQ(finalBody(900, {"M", std::nullopt, "L"}).dump(), R"({"quiz_test_id":900,"type":["M",null,"L"]})");
 }

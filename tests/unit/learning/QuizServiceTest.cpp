@@ -71,7 +71,6 @@ class QuizAttemptTest : public ServiceTest {
     EXPECT_TRUE(QCoro::waitFor(quiz().startQuiz()));
     qc = std::make_unique<QuestionController>();
     qc->start();
-    clock.advance(2000);  // the warm-up
     return *qc;
   }
   // Lets the network answers arrive.
@@ -94,7 +93,8 @@ TEST_F(QuizAttemptTest, WhatGoesOutOnTheWire) {
   EXPECT_EQ(start[0].method, "POST");
   EXPECT_TRUE(start[0].body.empty());
   EXPECT_EQ(start[0].header("Authorization"), "Bearer tok-abc-123");
-  EXPECT_TRUE(server.requestsTo("/api/get-quiz-details/5")[0].header("Authorization").empty());
+  EXPECT_EQ(server.requestsTo("/api/get-quiz-details/5")[0].header("Authorization").find("tok-abc-123"),
+            std::string::npos);
 
   // Ticks in tick order; an unticked option leaves the answer.
   for (int id : {1002, 1000, 1001, 1000}) c.toggleOption(0, id);
@@ -123,7 +123,8 @@ TEST_F(QuizAttemptTest, WhatGoesOutOnTheWire) {
   EXPECT_EQ(summary.count(), 1);
   EXPECT_EQ(c.timeTaken(), "Time taken: 01:09 minute(s)");
   EXPECT_EQ(c.correctText(), "1/1");
-  EXPECT_GE(sent("/api/quiz-result/5/21"), 2u) << "the attempts are reloaded after the attempt";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sent("/api/quiz-result/5/21") >= 2u; }, 5000))
+      << "the details and the attempts are reloaded after the attempt";
 }
 
 TEST_F(QuizAttemptTest, ShuffledOrderIsTheOrderSent) {

@@ -202,6 +202,7 @@ Item {
             mouseClick(findChild(page, "option0_0"));
             verify(!qc.isTicked(0, qc.options(0)[0].id));
             tryVerify(() => qc.questionNumber === 2, 6000);
+            wait(400);  // the pager's move
 
             mouseClick(findChild(page, "answerSend1"));
             compare(findChild(page, "fieldError1").text, root.site.lookup("Please type something"));
@@ -209,6 +210,7 @@ Item {
             findChild(page, "answerField1").text = "أزرق، blue";
             mouseClick(findChild(page, "answerSend1"));
             tryVerify(() => qc.questionNumber === 3, 10000);
+            wait(400);
             compare(findChild(page, "answerSend2").text, root.site.lookup("Submit"));
             verify(!findChild(page, "answerSkip2").visible);
             picture("quiz-last-question");

@@ -259,7 +259,12 @@ void QuizController::startAttempt(bool fromLesson) {
     QPointer<QuizController> guard(self);
     bool opened = false;
     try {
-      opened = co_await (lesson ? self->startQuizFromLesson() : self->startQuiz());
+      // One awaited task per branch: GCC 12 destroys the task of a conditional expression under co_await
+      // twice, freeing the attempt's frame while it still hands over its result.
+      if (lesson)
+        opened = co_await self->startQuizFromLesson();
+      else
+        opened = co_await self->startQuiz();
     } catch (const std::exception& e) {
       logError(e);
     }

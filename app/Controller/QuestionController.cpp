@@ -285,6 +285,23 @@ void QuestionController::toggleOption(int i, const QVariant& optionId) {
     }
 }
 
+bool QuestionController::keyPressed(int key, int modifiers) {
+  if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+  if (warmingUp_ || ending_ || submitting_ || !absenceMessage_.isEmpty() || index_ < 0 || index_ >= questionCount())
+    return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    press(index_);
+    return true;
+  }
+  if (key < Qt::Key_1 || key > Qt::Key_9 || questionType(index_) != QLatin1String("M") || optionsLocked(index_))
+    return false;
+  const auto& bank = attempt_[static_cast<std::size_t>(index_)].questionBank;
+  const auto n = static_cast<std::size_t>(key - Qt::Key_1);
+  if (!bank || n >= bank->questionMu.size()) return false;
+  toggleOption(index_, textOf(bank->questionMu[n].id));
+  return true;
+}
+
 void QuestionController::setAnswerText(int i, const QString& text) {
   if (i < 0 || i >= questionCount() || isSubmitted(i)) return;
   auto& slot = texts_[static_cast<std::size_t>(i)];

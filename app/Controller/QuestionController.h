@@ -123,6 +123,11 @@ class QuestionController : public QObject {
   Q_INVOKABLE void retryEnding() { finalSubmit(); }
   // The window was minimised or hidden (false) or shown again (true). Focus changes do not count.
   Q_INVOKABLE void windowShown(bool shown);
+  // A key on the shown question: 1-9 tick or untick option n of a multiple-choice question, Enter sends
+  // the answer as "Continue"/"Submit" does. Inert during the warm-up, the ending, the absence warning and
+  // while an answer is on its way; a key held with Ctrl, Alt or Meta is not the quiz's. True when the key
+  // did something.
+  Q_INVOKABLE bool keyPressed(int key, int modifiers = 0);
   // The Results tab's row: the preview of that attempt, for the answer review.
   Q_INVOKABLE void openAttemptReview(const QVariant& quizTestId);
 

@@ -128,22 +128,26 @@ QCoro::Task<bool> QuizController::startQuiz() {
 
 QCoro::Task<void> QuizController::getMyQuizDetails() {
   QPointer<QuizController> self(this);
+  const quint64 load = ++detailsLoad_;
+  auto current = [&] { return self && load == detailsLoad_; };
   setLoadingDetails(true);
   try {
     std::optional<CourseMain> details = co_await RemoteServices::getQuizDetails(quizDetailsId_);
-    if (!self) co_return;
+    if (!current()) co_return;
     quizDetails_ = details ? std::move(*details) : CourseMain{};
     emit quizDetailsChanged();
     co_await getMyQuizResults();
   } catch (...) {
-    if (self) setLoadingDetails(false);
+    if (current()) setLoadingDetails(false);
     throw;
   }
-  if (self) setLoadingDetails(false);
+  if (current()) setLoadingDetails(false);
 }
 
 QCoro::Task<void> QuizController::getMyQuizResults() {
   QPointer<QuizController> self(this);
+  const quint64 load = detailsLoad_;
+  auto current = [&] { return self && load == detailsLoad_; };
   auto text = [](const nlohmann::json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
@@ -153,14 +157,14 @@ QCoro::Task<void> QuizController::getMyQuizResults() {
   try {
     std::optional<MyQuizResultsModel> results =
         co_await RemoteServices::getQuizResult(text(quizDetails_.id), text(quizDetails_.quizId));
-    if (!self) co_return;
+    if (!current()) co_return;
     myQuizResults_ = results ? std::move(*results) : MyQuizResultsModel{};
     emit myQuizResultsChanged();
   } catch (...) {
-    if (self) setLoadingDetails(false);
+    if (current()) setLoadingDetails(false);
     throw;
   }
-  setLoadingDetails(false);
+  if (current()) setLoadingDetails(false);
 }
 
 QVariantList QuizController::attemptRows() const {

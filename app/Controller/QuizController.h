@@ -85,7 +85,8 @@ class QuizController : public QObject {
   QCoro::Task<bool> startQuizFromLesson();
   // POST /quiz-start/{id}/{quiz_id} of quizDetails: true when the server opened the attempt.
   QCoro::Task<bool> startQuiz();
-  // /get-quiz-details/{quizDetailsId} into quizDetails, then the attempts.
+  // /get-quiz-details/{quizDetailsId} into quizDetails, then the attempts. A later load (another quiz
+  // opened, the reload after an attempt) supersedes an earlier one: the earlier answers are dropped.
   QCoro::Task<void> getMyQuizDetails();
   // POST /quiz-result/{id}/{quiz_id} of quizDetails into myQuizResults (empty when nothing came back).
   QCoro::Task<void> getMyQuizResults();
@@ -126,6 +127,8 @@ class QuizController : public QObject {
   LoadState quizzesState_{[this] { refresh(); }};
   qint64 lessonQuizId_ = 1;
   qint64 quizDetailsId_ = 1;
+  // The newest details load; only its answers are kept and only it ends the busy flag.
+  quint64 detailsLoad_ = 0;
   bool isStartingQuiz_ = false;
   bool isLoadingDetails_ = false;
   CourseMain quizDetails_;

@@ -220,6 +220,7 @@ Page {
                     width: tabBody.width - 32
                     spacing: 6
                     Row {
+                        width: parent.width
                         spacing: 12
                         Avatar { source: modelData.image; fallback: Assets.url("images/fcimg.png") }
                         Text {
@@ -241,6 +242,7 @@ Page {
                         wrapMode: Text.Wrap
                         text: modelData.comment
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         color: AppStyles.text(page.dark)
                         font.family: Assets.fontFamily
                     }
@@ -304,7 +306,13 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: page.quiz ? page.quiz.canSend : false
                 tip: qsTr("Send")
-                contentItem: Text { text: "➤"; color: AppStyles.primary(page.dark); font.pixelSize: 20 }
+                // Points the way the line is written.
+                contentItem: Text {
+                    text: "➤"
+                    color: AppStyles.primary(page.dark)
+                    font.pixelSize: 20
+                    rotation: page.LayoutMirroring.enabled ? 180 : 0
+                }
                 onClicked: page.quiz.send()
             }
         }

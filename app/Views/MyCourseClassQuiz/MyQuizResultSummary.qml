@@ -20,7 +20,8 @@ Page {
         height: 56
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            x: 8
+            anchors.left: parent.left
+            anchors.leftMargin: 8
             spacing: 12
             IconButton {
                 objectName: "summaryBack"

@@ -18,6 +18,8 @@ Item {
     // Built once per card: the options do not change during the attempt.
     readonly property var optionList: qc ? qc.options(index) : []
     objectName: "questionCard" + index
+    // The card is white in both themes: its boxes and fields are drawn for a light background.
+    Material.theme: Material.Light
 
     Rectangle {
         anchors.fill: parent
@@ -84,6 +86,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: optionRow.modelData.title
                         textFormat: Text.PlainText
+                        // Beside its box whatever the language of the option.
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         color: "black"
                         font.family: Assets.fontFamily

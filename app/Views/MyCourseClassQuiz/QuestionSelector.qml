@@ -4,7 +4,7 @@ import Vellora
 // The palette: one circle per question in attempt order; a tick for an accepted answer, the shown question
 // filled. A tap shows that question.
 ListView {
-    id: palette
+    id: selector
     objectName: "questionSelector"
     property var qc: null
     height: 50
@@ -18,7 +18,7 @@ ListView {
         objectName: "paletteCircle" + index
         required property int index
         // 0 plain, 1 shown, 2 accepted
-        readonly property int state_: palette.qc ? (palette.qc.revision, palette.qc.circle(index)) : 0
+        readonly property int state_: selector.qc ? (selector.qc.revision, selector.qc.circle(index)) : 0
         width: 40
         height: 40
         y: 5
@@ -31,7 +31,7 @@ ListView {
             font.bold: dot.state_ !== 0
             font.family: Assets.fontFamily
         }
-        TapHandler { onTapped: palette.qc.questionSelect(dot.index) }
+        TapHandler { onTapped: selector.qc.questionSelect(dot.index) }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 }

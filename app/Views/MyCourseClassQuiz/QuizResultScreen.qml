@@ -30,6 +30,8 @@ Page {
         clip: true
         model: page.qc ? page.qc.reviewRows : []
         header: Text {
+            width: list.width
+            horizontalAlignment: Text.AlignLeft
             visible: page.qc ? page.qc.hasDuration : false
             height: visible ? implicitHeight + 12 : 0
             text: page.qc ? page.qc.timeTaken : ""
@@ -58,6 +60,7 @@ Page {
             }
             Row {
                 visible: block.modelData.text
+                width: parent.width
                 spacing: 4
                 Text {
                     text: qsTr("Answer") + ": "
@@ -81,6 +84,7 @@ Page {
                         model: block.modelData.options
                         delegate: Row {
                             required property var modelData
+                            width: parent ? parent.width : 0
                             spacing: 8
                             Text {
                                 text: modelData.right ? "✓" : "✕"

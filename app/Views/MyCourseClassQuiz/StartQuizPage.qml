@@ -16,7 +16,15 @@ Page {
     readonly property bool keepsBack: true
     function backStep() { leaveDialog.open() }
 
-    Component.onCompleted: if (qc) qc.start()
+    Component.onCompleted: {
+        if (qc) qc.start();
+        page.forceActiveFocus();
+    }
+    // 1-9 tick an option, Enter sends; a text answer keeps its digits and sends with Ctrl+Enter.
+    Keys.onPressed: function(event) {
+        if (!leaveDialog.opened && page.qc && page.qc.keyPressed(event.key, event.modifiers))
+            event.accepted = true;
+    }
     Component.onDestruction: Registry.leave("QuestionController", page)
 
     // Absences: the window minimised or hidden, then shown again. Focus changes alone do not count.
@@ -171,7 +179,7 @@ Page {
         }
 
         QuestionSelector {
-            id: palette
+            id: selector
             anchors.top: topRow.bottom
             anchors.topMargin: 8
             width: parent.width
@@ -181,7 +189,7 @@ Page {
         ListView {
             id: pager
             objectName: "quizPager"
-            anchors.top: palette.bottom
+            anchors.top: selector.bottom
             anchors.topMargin: 12
             anchors.bottom: parent.bottom
             width: parent.width
@@ -227,8 +235,13 @@ Page {
         visible: page.qc ? page.qc.absenceMessage !== "" : false
         background: Rectangle { radius: 8; color: "white" }
         contentItem: Column {
+            // In the window's overlay: the direction is the page's.
+            LayoutMirroring.enabled: page.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
             spacing: 10
             Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 text: qsTr("Warning")
                 font.bold: true
                 font.pixelSize: 16
@@ -238,6 +251,7 @@ Page {
             Text {
                 objectName: "absenceMessage"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 text: page.qc ? page.qc.absenceMessage : ""
                 color: "red"

@@ -205,6 +205,90 @@ TEST_F(QuizAttemptTest, CountdownOnTheClock) {
   }
 }
 
+TEST_F(QuizAttemptTest, KeysTickOptionsAndSendOnce) {
+  auto& c = begin(3, {{"question_time_type", 1}, {"question_time", 10}, {"losing_focus_acceptance_number", 3}});
+  EXPECT_FALSE(c.keyPressed(Qt::Key_1)) << "inert during the warm-up";
+  clock.advance(2'000);
+  ASSERT_FALSE(c.isWarmingUp());
+  auto ticks = [&] {
+    std::vector<int> on;
+    for (int id : {1000, 1001, 1002})
+      if (c.isTicked(0, id)) on.push_back(id);
+    return on;
+  };
+  struct Case {
+    const char* what;
+    int key;
+    int modifiers;
+    bool handled;
+    std::vector<int> ticked;
+  };
+  const Case cases[] = {
+      {"2 ticks the second option", Qt::Key_2, 0, true, {1001}},
+      {"1 ticks the first", Qt::Key_1, 0, true, {1000, 1001}},
+      {"2 again unticks the second", Qt::Key_2, 0, true, {1000}},
+      {"no fourth option", Qt::Key_4, 0, false, {1000}},
+      {"9 past the options", Qt::Key_9, 0, false, {1000}},
+      {"Ctrl+3 is not the quiz's", Qt::Key_3, Qt::ControlModifier, false, {1000}},
+      {"Alt+3 neither", Qt::Key_3, Qt::AltModifier, false, {1000}},
+      {"a letter does nothing", Qt::Key_A, 0, false, {1000}},
+      {"the keypad's 3 ticks the third", Qt::Key_3, Qt::KeypadModifier, true, {1000, 1002}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    EXPECT_EQ(c.keyPressed(t.key, t.modifiers), t.handled);
+    EXPECT_EQ(ticks(), t.ticked);
+  }
+  // The absence warning holds the keys.
+  c.windowShown(false);
+  c.windowShown(true);
+  ASSERT_FALSE(c.absenceMessage().isEmpty());
+  EXPECT_FALSE(c.keyPressed(Qt::Key_1));
+  EXPECT_EQ(ticks(), (std::vector<int>{1000, 1002}));
+  clock.advance(2'000);
+  ASSERT_TRUE(c.absenceMessage().isEmpty());
+
+  // Enter sends once: a second Enter while the answer is on its way does nothing.
+  EXPECT_TRUE(c.keyPressed(Qt::Key_Return));
+  EXPECT_FALSE(c.keyPressed(Qt::Key_Enter));
+  EXPECT_FALSE(c.keyPressed(Qt::Key_2));
+  settle(c);
+  const auto answers = server.requestsTo("/api/quiz-single-submit");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].body, R"({"type":"M","assign_id":100,"quiz_test_id":900,"ans":[1000,1002]})");
+  ASSERT_EQ(c.questionNumber(), 2);
+
+  // A text question: digits are not options, Enter with nothing typed asks for the text.
+  EXPECT_FALSE(c.keyPressed(Qt::Key_1));
+  EXPECT_TRUE(c.keyPressed(Qt::Key_Enter));
+  EXPECT_EQ(c.fieldError(1), "Please type something");
+  settle(c);
+  EXPECT_EQ(server.requestsTo("/api/quiz-single-submit").size(), 1u);
+}
+
+TEST_F(QuizAttemptTest, AnEarlierDetailsLoadNeverOverwritesALaterOne) {
+  // The reload after an attempt is still on its way when another quiz is opened: its late answer is dropped
+  // and the later load alone ends the busy flag.
+  json other = quizCourse(0, {{"question_time", 5}});
+  other["data"]["id"] = 6;
+  other["data"]["quiz"]["title"] = "Other";
+  server.answer("/api/get-quiz-details/5", 200, quizCourse(2, {}).dump());
+  server.answer("/api/get-quiz-details/6", 200, other.dump());
+  server.answer("/api/quiz-result/6/21", 200, R"({"success":true,"data":[]})");
+  server.delay("/api/get-quiz-details/5", 600);
+  quiz().setQuizDetailsId(5);
+  auto earlier = quiz().getMyQuizDetails();
+  quiz().setQuizDetailsId(6);
+  QCoro::waitFor(quiz().getMyQuizDetails());
+  EXPECT_EQ(quiz().quizDetails().id, 6);
+  EXPECT_FALSE(quiz().isLoadingDetails());
+  QCoro::waitFor(std::move(earlier));
+  EXPECT_EQ(server.requestsTo("/api/get-quiz-details/5").size(), 1u);
+  EXPECT_EQ(quiz().quizDetails().id, 6);
+  EXPECT_EQ(quiz().quizTitle(), "Other");
+  EXPECT_FALSE(quiz().isLoadingDetails());
+}
+
 TEST_F(QuizAttemptTest, PauseAfterAnAcceptedAnswerAndItsRace) {
   auto& c = begin(3, {{"question_time_type", 0}, {"question_time", 1}, {"show_result_each_submit", 1}});
   c.toggleOption(0, 1001);

@@ -190,6 +190,9 @@ Item {
             compare(findChild(page, "quizCounter").text, root.site.lookup("Question") + " 1/3");
             verify(findChild(page, "quizTimerText").text.startsWith("09:") || findChild(page, "quizTimerText").text.startsWith("10:00"));
             compare(findChild(page, "quizTimerLabel").text, root.site.lookup("Left for the quiz"));
+            // The palette fills the shown question.
+            compare(findChild(page, "paletteCircle0").state_, 1);
+            compare(findChild(page, "paletteCircle1").state_, 0);
             picture("quiz-multiple-choice");
 
             mouseClick(findChild(page, "option0_1"));
@@ -198,6 +201,8 @@ Item {
             tryVerify(() => qc.isSubmitted(0), 10000);
             tryVerify(() => findChild(page, "optionMark0_0").visible);
             picture("quiz-marks-after-answer");
+            // ... and ticks an accepted one.
+            tryCompare(findChild(page, "paletteCircle0"), "state_", 2);
             // No review: the accepted options no longer change.
             mouseClick(findChild(page, "option0_0"));
             verify(!qc.isTicked(0, qc.options(0)[0].id));
@@ -243,6 +248,9 @@ Item {
             let qc = startAttempt(20011);
             tryVerify(() => !qc.isWarmingUp, 5000);
             wait(500);
+            // The keys tick the options of the shown question.
+            keyClick(Qt.Key_2);
+            verify(qc.isTicked(0, qc.options(0)[1].id));
             picture("quiz-formatted-question");
             qc.questionSelect(1);
             wait(600);

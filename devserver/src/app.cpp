@@ -228,6 +228,7 @@ void App::init()
         seeded = st.step() && st.text(0) == schemaFingerprint();
     }
     if (opts_.reset || !seeded) reseed();
+    anchorMeetings(*db_);
 
     if (opts_.https) {
         auto files = ensureSelfSignedCertificate(opts_.dataDir);
@@ -267,6 +268,7 @@ void App::init()
     registerCatalogueApi(*this);
     registerCartApi(*this);
     registerLearningApi(*this);
+    registerClassesApi(*this);
     registerPlacesApi(*this);
     registerPaymentsApi(*this);
     registerQuizApi(*this);
@@ -286,6 +288,7 @@ void App::reseed()
     std::filesystem::remove_all(publicDir());
     std::filesystem::create_directories(publicDir());
     seedAll(*db_, opts_, publicDir());
+    anchorMeetings(*db_);
 }
 
 int App::bindPort()
@@ -572,6 +575,24 @@ void App::registerAdmin()
             done = publishAttempt(*db_, j["quiz_test_id"].get<std::int64_t>());
         }
         reply(res, {{"success", done}, {"message", done ? "Published" : "No such closed attempt"}}, done ? 200 : 404);
+    });
+
+    // A meeting added to a class (see addMeeting): {"class_id", "provider", "start_in_seconds", ...}.
+    server_->Post("/__admin/meetings", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        auto j = json::parse(req.body, nullptr, false);
+        std::string error = "a JSON object is required";
+        std::int64_t id = 0;
+        bool added = false;
+        if (j.is_object()) {
+            std::lock_guard lk(dbMutex_);
+            added = addMeeting(*db_, j, error, id);
+        }
+        if (!added) {
+            reply(res, {{"success", false}, {"message", error}}, 400);
+            return;
+        }
+        reply(res, {{"success", true}, {"message", "Meeting added"}, {"id", id}});
     });
 
     server_->Post("/__admin/reset", [=, this](const httplib::Request &req, httplib::Response &res) {

@@ -130,6 +130,11 @@ void registerSessionApi(App &app);
 void registerCatalogueApi(App &app);
 void registerCartApi(App &app);
 void registerLearningApi(App &app);
+void registerClassesApi(App &app);
+// Lays the seeded class meetings out around the present moment (done at every start and reseed).
+void anchorMeetings(Db &db);
+// An administration call's meeting (see api_classes.cpp); false with the reason when the body is unusable.
+bool addMeeting(Db &db, const json &body, std::string &error, std::int64_t &id);
 void registerPlacesApi(App &app);
 void registerPaymentsApi(App &app);
 void registerQuizApi(App &app);

@@ -107,12 +107,19 @@ CREATE TABLE billing_addresses(
 CREATE TABLE orders(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
   amount REAL NOT NULL, billing_id INTEGER, status TEXT NOT NULL, gateway TEXT, created_at TEXT NOT NULL);
+CREATE TABLE meetings(
+  id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
+  provider TEXT NOT NULL, meeting_id TEXT, password TEXT, topic TEXT, start_at INTEGER NOT NULL,
+  minutes INTEGER NOT NULL, zone TEXT NOT NULL DEFAULT 'Z', datetime_text TEXT,
+  duration_null INTEGER NOT NULL DEFAULT 0, join_url TEXT, seeded INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL);
 CREATE TABLE order_items(
   order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE, course_id INTEGER NOT NULL, price REAL NOT NULL);
 )SQL";
 
 const char *kDrop = R"SQL(
 PRAGMA foreign_keys = OFF;
+DROP TABLE IF EXISTS meetings;
 DROP TABLE IF EXISTS order_items; DROP TABLE IF EXISTS orders; DROP TABLE IF EXISTS billing_addresses;
 DROP TABLE IF EXISTS cart_coupons; DROP TABLE IF EXISTS quiz_answers; DROP TABLE IF EXISTS quiz_tests; DROP TABLE IF EXISTS coupons; DROP TABLE IF EXISTS carts; DROP TABLE IF EXISTS enrolls;
 DROP TABLE IF EXISTS comments; DROP TABLE IF EXISTS reviews; DROP TABLE IF EXISTS course_files;

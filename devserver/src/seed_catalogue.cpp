@@ -486,13 +486,15 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
                                     {"ورشة التسويق الرقمي", "Digital marketing workshop"},
                                     {"جلسة نقد الصور", "Photo critique session"}};
     const int classCats[] = {1, 2, 4, 5, 3, 6};
+    // The meeting provider of each class; the fourth writes "zoom" as some servers do (no provider of ours).
+    const char *classHosts[] = {"Zoom", "BBB", "Jitsi", "zoom", "Zoom", "Zoom"};
     for (int i = 0; i < 6; ++i) {
         const int id = 10001 + i;
         std::string cover = "uploads/courses/cover-" + std::to_string((i * 7) % kTemplateCount + 1) + ".png";
         course.args(id, classTitles[i][0], classTitles[i][1], "class-" + std::to_string(i + 1), classCats[i], 1,
                     i == 2 ? 2 : 1, kFirstInstructorId + classCats[i] - 1, i % 3 == 0 ? 0.0 : 1500.0 + i * 250,
                     std::optional<double>{}, cover, cover, "<p>حصة مباشرة مع المدرّب.</p>", "", "", "60",
-                    std::optional<std::string>{}, "Zoom", i < 3 ? 1 : 0, 2, daysAgo(40 - i))
+                    std::optional<std::string>{}, classHosts[i], i < 3 ? 1 : 0, 2, daysAgo(40 - i))
             .run();
         course.reset();
     }
@@ -517,8 +519,8 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         addQuiz(quizTitles[i][0], quizTitles[i][1], quizCats[i], instructor, id, i % 2, 2 + i, price, cover);
     }
 
-    // The main student's live classes and quizzes.
-    for (int cid : {10001, 10004, 20001, 20003, 20004}) {
+    // The main student's live classes (one per provider, the "zoom" one and a finished one) and quizzes.
+    for (int cid : {10001, 10002, 10003, 10004, 10005, 20001, 20003, 20004}) {
         enroll.args(cid, 1, "TRK8" + std::to_string(cid), 0.0, daysAgo(9)).run();
         enroll.reset();
     }

@@ -44,7 +44,7 @@ TEST_F(Learning, OwnListsAndCompletion)
         if (c["id"] == 29) EXPECT_EQ(c["totalCompletePercentage"], 88);
 
     auto classes = get("/api/my-classes", token)["data"];
-    EXPECT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes.size(), 5u);
     auto quizzes = get("/api/my-quizzes", token)["data"];
     ASSERT_EQ(quizzes.size(), 11u);
     for (auto &q : quizzes) EXPECT_TRUE(q["quiz_id"].is_number_integer());

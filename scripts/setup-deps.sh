@@ -12,6 +12,8 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
+  # PDF lessons
+  qt6-pdf-dev qml6-module-qtquick-pdf
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev qtkeychain-qt6-dev
   libsqlite3-dev libssl-dev zlib1g-dev libquazip1-qt6-dev

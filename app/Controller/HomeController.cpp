@@ -859,7 +859,7 @@ bool HomeController::openPlayableLesson(const Lesson& l) {
       return true;
     }
     case CatalogueRules::LessonOpen::Pdf:
-      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/LessonPlayerPlaceholder.qml")),
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/VideoView/PDFViewPage.qml")),
                                    {{QStringLiteral("address"), app_config::serverOrigin() + '/' + address},
                                     {QStringLiteral("lessonTitle"), title}});
       return true;

@@ -6,26 +6,35 @@
 
 namespace devserver {
 
-std::string makePdf(const std::vector<std::string> &lines)
+std::string makePdf(const std::vector<std::string> &lines) { return makePdfPages({lines}); }
+
+std::string makePdfPages(const std::vector<std::vector<std::string>> &pages)
 {
-    std::string content = "BT /F1 18 Tf 72 760 Td 24 TL\n";
-    for (const auto &l : lines) {
-        std::string esc;
-        for (char ch : l) {
-            if (ch == '(' || ch == ')' || ch == '\\') esc.push_back('\\');
-            esc.push_back(ch);
-        }
-        content += "(" + esc + ") Tj T*\n";
-    }
-    content += "ET\n";
+    // Objects: 1 catalogue, 2 page tree, 3 font, then a page and its contents for each page.
     std::vector<std::string> objs = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
+    std::string kids;
+    for (const auto &lines : pages) {
+        std::string content = "BT /F1 18 Tf 72 760 Td 24 TL\n";
+        for (const auto &l : lines) {
+            std::string esc;
+            for (char ch : l) {
+                if (ch == '(' || ch == ')' || ch == '\\') esc.push_back('\\');
+                esc.push_back(ch);
+            }
+            content += "(" + esc + ") Tj T*\n";
+        }
+        content += "ET\n";
+        const auto pageId = objs.size() + 1;
+        kids += (kids.empty() ? "" : " ") + std::to_string(pageId) + " 0 R";
+        objs.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                       std::to_string(pageId + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        objs.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    objs[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objs.size(); ++i) {

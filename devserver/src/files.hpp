@@ -10,6 +10,8 @@ namespace devserver {
 
 // A one-page PDF showing the given lines (ASCII text).
 std::string makePdf(const std::vector<std::string> &lines);
+// A PDF of several pages, each showing its lines.
+std::string makePdfPages(const std::vector<std::vector<std::string>> &pages);
 // A ZIP archive with stored (uncompressed) entries: {name, content}.
 std::string makeZip(const std::vector<std::pair<std::string, std::string>> &entries);
 

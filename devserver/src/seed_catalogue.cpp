@@ -203,8 +203,10 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         std::fclose(f);
     };
     write("uploads/lessons/lesson-notes.pdf",
-          makePdf({"Vellora - lesson notes", "", "1. Read the chapter summary.", "2. Try the exercises.",
-                   "3. Review the key terms before the quiz."}));
+          makePdfPages({{"Vellora - lesson notes", "", "1. Read the chapter summary.", "2. Try the exercises.",
+                         "3. Review the key terms before the quiz."},
+                        {"Page 2 - key terms", "", "Variable, function, loop."},
+                        {"Page 3 - exercises", "", "Write a loop that adds the numbers 1 to 10."}}));
     write("uploads/files/course-summary.pdf", makePdf({"Vellora - course summary", "", "Chapters, goals and tips."}));
     write("uploads/files/exercises.zip",
           makeZip({{"exercises/README.txt", "Exercises for the course.\nOpen each file in order.\n"},

@@ -3,7 +3,9 @@
 // dialog, and a posted question.
 #include "support/Journey.h"
 
+#include <QFile>
 #include <QThread>
+#include <QUrl>
 
 using namespace journey;
 
@@ -162,12 +164,21 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
 
-  // A PDF lesson: the server's origin, a slash and the lesson's path.
+  // A PDF lesson: fetched from the server's origin, a slash and the lesson's path, shown page by page; its
+  // local copy goes when the viewer closes.
   ASSERT_TRUE(app.click("myLesson1"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
-  EXPECT_EQ(text(app, "playerAddress"), server->origin() + "/uploads/lessons/lesson-notes.pdf");
+  ASSERT_TRUE(app.waitFor("pdfViewPage"));
+  EXPECT_EQ(app.property("pdfViewPage", "address").toString(), server->origin() + "/uploads/lessons/lesson-notes.pdf");
+  ASSERT_TRUE(app.waitFor("pdfPages", 15000));
+  EXPECT_EQ(text(app, "pdfPageLabel"), "1 / 3");
+  ASSERT_TRUE(press(app, "pdfNextPage"));
+  EXPECT_TRUE(waitUntil([&] { return text(app, "pdfPageLabel") == "2 / 3"; }, 5000)) << text(app, "pdfPageLabel").toStdString();
+  app.screenshot(artifactsDir() + "/learning-pdf.png");
+  const QString copy = QUrl(app.property("pdfViewPage", "documentFile").toString()).toLocalFile();
+  EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
   ASSERT_TRUE(app.key("Esc"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("pdfViewPage", 5000, /*shown=*/false));
+  EXPECT_TRUE(waitUntil([&] { return !QFile::exists(copy); }, 5000)) << copy.toStdString();
   EXPECT_EQ(app.property("myLesson1", "selected").toBool(), true) << "the last opened lesson is outlined";
 
   // The quiz lesson of the second chapter: its start dialog, then the attempt.

@@ -107,9 +107,8 @@ Item {
             wait(400);
             const pdf = findChild(chapter, "myLesson1");
             mouseClick(pdf);
-            tryVerify(() => current().objectName === "lessonPlayerPage");
+            tryVerify(() => current().objectName === "pdfViewPage");
             verify(current().address.endsWith("/uploads/lessons/lesson-notes.pdf"));
-            picture("lesson-pdf-placeholder");
             navigator.pop(StackView.Immediate);
             tryVerify(() => pdf.selected);
             findChild(view, "myChapterCard3").toggle();

@@ -1,0 +1,205 @@
+// The PDF viewer's document over the demo server: the whole file lands in a temporary file that the
+// renderer reads; every failure (not found, an HTML page, a body cut short, a reset, no server) ends
+// failed with its reason and leaves no file behind; "Retry" fetches again; closing removes the file.
+#include "AppConfig.h"
+#include "ConnectivityMonitor.h"
+#include "Http.h"
+#include "LoadState.h"
+#include "PdfViewController.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using nlohmann::json;
+
+namespace {
+
+const char* kDocument = "/uploads/lessons/lesson-notes.pdf";
+
+struct DemoServer {
+  QTemporaryDir data;
+  QProcess process;
+  std::string origin;
+
+  DemoServer() {
+    process.start(QStringLiteral(VELLORA_DEVSERVER), {"--port", "0", "--data-dir", data.path()});
+    if (!process.waitForReadyRead(30000)) throw std::runtime_error("the demo server did not start");
+    origin = QString::fromUtf8(process.readLine()).trimmed().section(' ', -1).toStdString();
+  }
+  ~DemoServer() {
+    process.terminate();
+    process.waitForFinished(5000);
+  }
+  httplib::Headers adminHeaders() const {
+    QFile secret(data.filePath("admin-secret"));
+    if (!secret.open(QIODevice::ReadOnly)) return {};
+    return {{"X-Admin-Secret", secret.readAll().trimmed().toStdString()}};
+  }
+  void fault(const json& fault) const {
+    httplib::Client c(origin);
+    auto r = c.Post("/__admin/faults", adminHeaders(), fault.dump(), "application/json");
+    if (!r || r->status != 200) throw std::runtime_error("the fault was not taken: " + fault.dump());
+  }
+  void clearFaults() const { httplib::Client(origin).Delete("/__admin/faults", adminHeaders()); }
+  std::string body(const std::string& path) const {
+    auto r = httplib::Client(origin).Get(path);
+    return r ? r->body : std::string();
+  }
+  QString address(const std::string& path = kDocument) const { return QString::fromStdString(origin + path); }
+};
+
+DemoServer* g_server = nullptr;
+
+class PdfView : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { g_server = new DemoServer; }
+  static void TearDownTestSuite() {
+    delete g_server;
+    g_server = nullptr;
+  }
+  void TearDown() override { g_server->clearFaults(); }
+
+  // Starts the fetch; the temporary file it writes to.
+  static QString start(PdfViewController& viewer, const QString& address = g_server->address()) {
+    viewer.setAddress(address);
+    viewer.start();
+    return viewer.temporaryPath();
+  }
+  static bool settled(PdfViewController& viewer) {
+    return QTest::qWaitFor([&] { return !viewer.load()->loading(); }, 20000);
+  }
+};
+
+TEST_F(PdfView, TheWholeDocumentIsShownFromATemporaryFileRemovedAtClose) {
+  PdfViewController viewer;
+  QSignalSpy progress(&viewer, &PdfViewController::progressChanged);
+  const QString path = start(viewer);
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_TRUE(viewer.load()->loading());
+  ASSERT_TRUE(settled(viewer));
+  ASSERT_TRUE(viewer.load()->loaded()) << viewer.load()->reasonText().toStdString();
+  EXPECT_EQ(viewer.document(), QUrl::fromLocalFile(path));
+  EXPECT_DOUBLE_EQ(viewer.progress(), 1.0);
+  EXPECT_GE(progress.count(), 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string served = g_server->body(kDocument);
+  EXPECT_TRUE(served.rfind("%PDF-", 0) == 0);
+  EXPECT_EQ(file.readAll().toStdString(), served);
+  file.close();
+
+  viewer.close();
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(viewer.document().isEmpty());
+}
+
+TEST_F(PdfView, EveryFailureEndsFailedWithItsReasonAndNoFile) {
+  struct Case {
+    const char* what;
+    json fault;
+    FailureReason reason;
+  };
+  const Case cases[] = {
+      {"not found", {{"status", 404}, {"body", R"({"message":"Not Found"})"}}, FailureReason::ServerError},
+      {"an HTML page", {{"body", "<!doctype html><html><body>Sign in</body></html>"}}, FailureReason::Unreadable},
+      {"a body cut short", {{"truncate", 200}}, FailureReason::Offline},
+      {"a reset connection", {{"drop", true}}, FailureReason::Offline},
+  };
+  for (const Case& c : cases) {
+    json fault = c.fault;
+    fault["path"] = kDocument;
+    g_server->fault(fault);
+    PdfViewController viewer;
+    const QString path = start(viewer);
+    ASSERT_TRUE(settled(viewer)) << c.what;
+    EXPECT_TRUE(viewer.load()->failed()) << c.what;
+    EXPECT_EQ(viewer.load()->reason(), c.reason) << c.what;
+    EXPECT_TRUE(viewer.document().isEmpty()) << c.what;
+    EXPECT_FALSE(QFile::exists(path)) << c.what;
+  }
+}
+
+TEST_F(PdfView, NoServerAndNoWebAddressFail) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString nobody = QStringLiteral("http://127.0.0.1:%1/doc.pdf").arg(closed.serverPort());
+  closed.close();
+  for (const QString& address : {nobody, QStringLiteral("file:///etc/hostname"), QString()}) {
+    PdfViewController viewer;
+    start(viewer, address);
+    ASSERT_TRUE(settled(viewer)) << address.toStdString();
+    EXPECT_TRUE(viewer.load()->failed()) << address.toStdString();
+    EXPECT_TRUE(viewer.document().isEmpty());
+  }
+}
+
+TEST_F(PdfView, RetryFetchesAgainAfterAFailure) {
+  g_server->fault({{"path", kDocument}, {"status", 500}, {"times", 1}});
+  PdfViewController viewer;
+  start(viewer);
+  ASSERT_TRUE(settled(viewer));
+  ASSERT_TRUE(viewer.load()->failed());
+  viewer.load()->retry();
+  ASSERT_TRUE(settled(viewer));
+  EXPECT_TRUE(viewer.load()->loaded()) << viewer.load()->reasonText().toStdString();
+  EXPECT_TRUE(QFile::exists(viewer.document().toLocalFile()));
+}
+
+TEST_F(PdfView, ClosingDuringTheFetchOrAfterTheRendererRefusedLeavesNoFile) {
+  // Closed while the server is still answering: the file goes, and the late answer changes nothing.
+  g_server->fault({{"path", kDocument}, {"delay_ms", 600}});
+  QString path;
+  {
+    auto viewer = std::make_unique<PdfViewController>();
+    path = start(*viewer);
+    ASSERT_TRUE(QFile::exists(path));
+    QTest::qWait(100);
+  }
+  EXPECT_FALSE(QFile::exists(path));
+
+  // A document the renderer could not read: failed, unreadable, and the file removed.
+  PdfViewController viewer;
+  start(viewer);
+  ASSERT_TRUE(settled(viewer));
+  ASSERT_TRUE(viewer.load()->loaded());
+  const QString shown = viewer.document().toLocalFile();
+  viewer.documentFailed();
+  EXPECT_TRUE(viewer.load()->failed());
+  EXPECT_EQ(viewer.load()->reason(), FailureReason::Unreadable);
+  EXPECT_FALSE(QFile::exists(shown));
+}
+
+TEST_F(PdfView, ZoomStepsAndTheirEnds) {
+  PdfViewController viewer;
+  QSignalSpy changed(&viewer, &PdfViewController::zoomChanged);
+  viewer.zoomBy(1);
+  EXPECT_DOUBLE_EQ(viewer.zoom(), 1.25);
+  for (int i = 0; i < 20; ++i) viewer.zoomBy(-1);
+  EXPECT_DOUBLE_EQ(viewer.zoom(), 0.5);
+  const int atEnd = changed.count();
+  viewer.zoomBy(-1);
+  EXPECT_EQ(changed.count(), atEnd) << "no change at the smallest step";
+  viewer.resetZoom();
+  EXPECT_DOUBLE_EQ(viewer.zoom(), 1.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  MyHttpoverrides::install();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

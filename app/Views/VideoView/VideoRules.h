@@ -1,0 +1,74 @@
+// The video player's rules: the stream manifest read from the resolver's JSON, the offered qualities and
+// the default one, the audio that matches a quality, the speeds, the watermark's place, the video id of a
+// lesson address, and the retries of an unavailable video.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace VideoRules {
+
+// One stream of a video: its address, media type with codecs ("video/mp4; codecs=\"avc1.4d401f\""), picture
+// size (video), size in bytes (0 when unknown) and bits per second.
+struct StreamInfo {
+  QString url;
+  QString mediaType;
+  int width = 0;
+  int height = 0;
+  qint64 size = 0;
+  qint64 bitrate = 0;
+  bool operator==(const StreamInfo&) const = default;
+};
+
+struct Manifest {
+  std::vector<StreamInfo> videoOnly;  // no audio in them, in the resolver's order
+  std::vector<StreamInfo> audioOnly;  // no picture in them, in the resolver's order
+};
+
+// The resolver's JSON could not be read as a manifest.
+struct ManifestError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the resolver's JSON (its "formats"): formats without audio ("acodec" "none") are video-only, those
+// without picture ("vcodec" "none") audio-only; formats with both, or without an http(s) address, are left
+// out. Throws ManifestError for text that is not a JSON object with a "formats" list.
+Manifest readManifest(const QByteArray& json);
+
+// The id of a video address: youtube.com (www., m.) /watch?v=ID, /shorts/ID, /embed/ID, /live/ID,
+// youtube-nocookie.com/embed/ID and youtu.be/ID, ID being 11 letters, digits, '-' or '_'. Nothing for
+// any other address.
+std::optional<QString> videoId(const QString& address);
+
+// The offered qualities: the mp4 streams, at most one per picture height (the first), in the resolver's
+// order. Each fetch gives a list of its own.
+std::vector<StreamInfo> assignVideoQualities(const std::vector<StreamInfo>& videoOnly);
+// The index of the default quality among n offered: n div 4 (a quarter down the list); -1 for none.
+int defaultQualityIndex(int count);
+// The index of the audio stream for a picture height: up to 360, the first of at most 128 kbit/s (else the
+// first); 361 to 720, the first of 128.001 to 256 kbit/s (else the middle one); above 720, the highest
+// bitrate. -1 without audio streams.
+int closestAudioIndex(int height, const std::vector<StreamInfo>& audioOnly);
+
+// The offered speeds, slowest first, and their labels ("x1.0", "x0.75").
+const QList<double>& speeds();
+QString speedLabel(double speed);
+// "720p".
+QString qualityLabel(int height);
+
+// The watermark's top-left corner for the random numbers r1, r2 in [0, 1): x = r1 × (W − max(50, text
+// width)), y = r2 × (H − 50), never below 0; a screen of unknown size counts as 300 × 300.
+QPointF watermarkPosition(QSizeF screen, double textWidth, double r1, double r2);
+
+// An unavailable video is asked again twice, 2 s apart; the wait before attempt number `retry` (1, 2), or
+// -1 when no more are made.
+int unavailableRetryDelayMs(int retry);
+
+}  // namespace VideoRules

@@ -125,9 +125,9 @@ TEST_F(LearningJourney, ChipsAndContinueToTheLastOpenedLesson) {
   openCourse(app, "Calculus");
   ASSERT_TRUE(app.click("expansionHeaderArea"));
   ASSERT_TRUE(app.click("myLesson1"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
+  ASSERT_TRUE(app.waitFor("pdfViewPage"));
   ASSERT_TRUE(app.key("Esc"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("pdfViewPage", 5000, /*shown=*/false));
   ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("myCourseDetailsView", 5000, /*shown=*/false));
   ASSERT_TRUE(app.type("dashboardSearch", ""));
@@ -144,8 +144,8 @@ TEST_F(LearningJourney, ChipsAndContinueToTheLastOpenedLesson) {
 
   // "Continue" opens that lesson again.
   ASSERT_TRUE(app.click("myCourseContinue"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 10000));
-  EXPECT_EQ(text(app, "playerAddress"), server->origin() + "/uploads/lessons/lesson-notes.pdf");
+  ASSERT_TRUE(app.waitFor("pdfViewPage", 10000));
+  EXPECT_EQ(app.property("pdfViewPage", "address").toString(), server->origin() + "/uploads/lessons/lesson-notes.pdf");
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 

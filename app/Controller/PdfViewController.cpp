@@ -95,7 +95,7 @@ void PdfViewController::finish(QNetworkReply* reply, int ticket) {
 }
 
 void PdfViewController::documentFailed() {
-  if (!file_ && document_.isEmpty()) return;
+  if (document_.isEmpty()) return;  // nothing shown yet: nothing the renderer refused
   dropFile();
   const int ticket = load_->begin();
   load_->fail(ticket, FailureReason::Unreadable);

@@ -28,7 +28,8 @@ Page {
     PdfDocument {
         id: pdf
         source: viewer.document
-        onStatusChanged: if (status === PdfDocument.Error) viewer.documentFailed()
+        // Only the fetched file counts: an empty source reports an error too.
+        onStatusChanged: if (pdf.status === PdfDocument.Error && viewer.document.toString() !== "") Qt.callLater(viewer.documentFailed)
     }
 
     header: ToolBar {
@@ -107,8 +108,9 @@ Page {
         anchors.bottom: bar.top
         visible: page.ready
         document: pdf
-        renderScale: viewer.zoom
     }
+    // The view sets its own scale too (on load); the zoom steps put theirs back whenever they change.
+    Binding { target: pages; property: "renderScale"; value: viewer.zoom }
 
     // Page steps and zoom.
     Rectangle {

@@ -114,7 +114,8 @@ TEST_F(PdfView, EveryFailureEndsFailedWithItsReasonAndNoFile) {
       {"not found", {{"status", 404}, {"body", R"({"message":"Not Found"})"}}, FailureReason::ServerError},
       {"an HTML page", {{"body", "<!doctype html><html><body>Sign in</body></html>"}}, FailureReason::Unreadable},
       {"a body cut short", {{"truncate", 200}}, FailureReason::Offline},
-      {"a reset connection", {{"drop", true}}, FailureReason::Offline},
+      // The network layer asks again once for a GET on a reset connection: every answer is reset.
+      {"a reset connection", {{"drop", true}, {"times", -1}}, FailureReason::Offline},
   };
   for (const Case& c : cases) {
     json fault = c.fault;

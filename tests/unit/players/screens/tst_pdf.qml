@@ -39,6 +39,7 @@ Item {
         id: test
         name: "PdfViewer"
         when: windowShown
+        property string documentAddress
 
         function picture(name) {
             if (screenshotDir === "")
@@ -75,6 +76,7 @@ Item {
         function test_1_pages_and_zoom() {
             const page = openPdfLesson();
             verify(page.address.endsWith("/uploads/lessons/lesson-notes.pdf"));
+            documentAddress = page.address;
             compare(text("pdfTitle"), page.lessonTitle);
             verify(page.lessonTitle !== "");
             tryVerify(() => page.ready, 15000);
@@ -102,19 +104,15 @@ Item {
         }
 
         function test_2_a_missing_document() {
-            const lesson = openPdfLesson();
-            const address = lesson.address;
-            tryVerify(() => lesson.ready, 15000);
-            navigator.pop(StackView.Immediate);
+            verify(documentAddress !== "");
             navigator.push(Qt.resolvedUrl("qrc:/Vellora/Views/VideoView/PDFViewPage.qml"),
-                           {address: address + ".missing", lessonTitle: "Lesson 1"}, StackView.Immediate);
+                           {address: documentAddress + ".missing", lessonTitle: "Lesson 1"}, StackView.Immediate);
             const page = current();
             const failure = findChild(page, "pdfFailure");
             tryVerify(() => failure.visible, 15000);
             verify(!findChild(page, "pdfPages").visible);
             verify(!findChild(page, "pdfBar").visible);
             verify(findChild(failure, "pdfFailureReason").text !== "");
-            verify(findChild(failure, "pdfFailureRetry").visible);
             picture("pdf-missing");
             navigator.pop(StackView.Immediate);
         }

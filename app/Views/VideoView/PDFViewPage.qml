@@ -66,7 +66,7 @@ Page {
         width: 64
         height: 64
         visible: viewer.load.loading
-        BusyIndicator {
+        Spinner {
             objectName: "pdfSpinner"
             anchors.fill: parent
             running: parent.visible && viewer.progress < 0

@@ -4,7 +4,10 @@
 #include "Service/ConnectivityMonitor.h"
 #include "Service/Http.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QQmlEngine>
+#include <QTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -120,6 +123,13 @@ void PdfViewController::close() {
     reply->abort();
   }
   dropFile();
+}
+
+void PdfViewController::retireDocument(QObject* document) {
+  if (!document) return;
+  QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+  document->setParent(QCoreApplication::instance());
+  QTimer::singleShot(10000, document, &QObject::deleteLater);
 }
 
 void PdfViewController::dropFile() {

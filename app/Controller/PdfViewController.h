@@ -46,6 +46,10 @@ class PdfViewController : public QObject {
   Q_INVOKABLE void resetZoom();
   // Stops the fetch and removes the file (closing the viewer).
   Q_INVOKABLE void close();
+  // Takes the renderer's document over from a closing viewer and deletes it a few seconds later: page
+  // images are drawn on the image reader's thread straight from the document, and one may still be
+  // drawing when the viewer goes.
+  Q_INVOKABLE static void retireDocument(QObject* document);
 
  signals:
   void addressChanged();

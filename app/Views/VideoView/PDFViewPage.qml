@@ -23,7 +23,13 @@ Page {
         address: page.address
     }
     Component.onCompleted: viewer.start()
-    Component.onDestruction: viewer.close()
+    Component.onDestruction: {
+        // The document stays as it is (its source no longer follows the viewer) and outlives the page
+        // for a moment: a page image may still be drawn from it on the image reader's thread.
+        pdf.source = pdf.source;
+        viewer.retireDocument(pdf);
+        viewer.close();
+    }
 
     PdfDocument {
         id: pdf

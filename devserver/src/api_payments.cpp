@@ -3,7 +3,9 @@
 #include "records.hpp"
 #include "seed.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace devserver {
@@ -84,6 +86,75 @@ void fulfil(Db &db, std::int64_t user, std::int64_t order, const std::string &tr
     del.args(user).run();
     Stmt dc(db, "DELETE FROM cart_coupons WHERE user_id = ?");
     dc.args(user).run();
+}
+
+std::string percentEncoded(const std::string &s)
+{
+    std::string out;
+    const char *hex = "0123456789ABCDEF";
+    for (unsigned char ch : s) {
+        if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
+std::string twoDecimals(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// Asks Paystack whether the reference paid this amount; the reason it did not ("" when it did).
+std::string paystackRefusal(FakeProviders &providers, const std::string &reference, double amount)
+{
+    if (reference.empty()) return "No Paystack reference in the report";
+    httplib::Client cli(providers.paystackOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    auto r = cli.Get(("/transaction/verify/" + percentEncoded(reference)).c_str(),
+                     httplib::Headers{{"Authorization", "Bearer " + providers.keys().paystackSecret}});
+    if (!r) return "Paystack could not be reached";
+    const json j = json::parse(r->body, nullptr, false);
+    if (r->status != 200 || !j.is_object() || !j.value("status", false) || !j.contains("data"))
+        return "Paystack does not know this payment";
+    const json &d = j["data"];
+    if (d.value("status", "") != "success") return "Paystack reports this payment as " + d.value("status", "unknown");
+    if (!d["amount"].is_number_integer() || d["amount"].get<long long>() != std::llround(amount * 100))
+        return "The amount paid does not match the order";
+    return {};
+}
+
+// Asks SSLCommerz for a valid payment of this transaction id and amount; its validation id, or nullopt.
+std::optional<std::string> sslcommerzValidation(FakeProviders &providers, const std::string &tranId, double amount)
+{
+    httplib::Client cli(providers.sslcommerzOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    const httplib::Params query{{"tran_id", tranId},
+                                {"store_id", providers.keys().sslStoreId},
+                                {"store_passwd", providers.keys().sslStorePassword},
+                                {"format", "json"}};
+    auto r = cli.Get("/validator/api/merchantTransIDvalidationAPI.php", query, httplib::Headers{});
+    if (!r || r->status != 200) return std::nullopt;
+    const json j = json::parse(r->body, nullptr, false);
+    if (!j.is_object() || j.value("APIConnect", "") != "DONE" || !j.contains("element")) return std::nullopt;
+    for (const auto &e : j["element"]) {
+        const std::string status = e.value("status", "");
+        double paid = -1;
+        try {
+            paid = std::stod(e.value("amount", "-1"));
+        } catch (...) {
+        }
+        if ((status == "VALID" || status == "VALIDATED") && sameAmount(paid, amount)) return e.value("val_id", "");
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -298,6 +369,7 @@ void registerPaymentsApi(App &app)
         } catch (...) {
             reported = -1;
         }
+        std::string providerRef;
         if (gateway == "Wallet") {
             if (!sameAmount(reported, amount)) {
                 c.fail(422, "The amount does not match the order");
@@ -312,17 +384,89 @@ void registerPaymentsApi(App &app)
             }
             Stmt debit(db, "UPDATE users SET balance = balance - ? WHERE id = ?");
             debit.args(amount, u->id).run();
+        } else if (gateway == "PayStack") {
+            const std::string reference = data.count("transaction_id") ? data.at("transaction_id") : std::string();
+            const std::string why = paystackRefusal(c.app.providers(), reference, amount);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
+            providerRef = reference;
+        } else if (gateway == "Sslcommerz") {
+            const auto valId = sslcommerzValidation(c.app.providers(), orderTracking, amount);
+            if (!valId) {
+                c.fail(422, "SSLCommerz has no valid payment for this order");
+                return;
+            }
+            providerRef = *valId;
         } else {
             // The other gateways are paid at their providers; without a confirmation from the provider that
             // this order's amount was taken, nothing is enrolled.
             c.fail(422, "The payment could not be verified with " + gateway);
             return;
         }
-        Stmt paid(db, "UPDATE orders SET status = 'paid', gateway = ? WHERE id = ?");
-        paid.args(gateway, order).run();
+        if (!providerRef.empty()) {
+            // One payment at the provider pays one order.
+            Stmt used(db, "SELECT 1 FROM orders WHERE gateway = ? AND provider_ref = ?");
+            used.args(gateway, providerRef);
+            if (used.step()) {
+                c.fail(422, "This payment was already used for another order");
+                return;
+            }
+        }
+        Stmt paid(db, "UPDATE orders SET status = 'paid', gateway = ?, provider_ref = ? WHERE id = ?");
+        paid.args(gateway, providerRef.empty() ? std::optional<std::string>{} : std::optional<std::string>{providerRef},
+                  order)
+            .run();
         fulfil(db, u->id, order, orderTracking);
         c.envelope(200, true, "Payment successful, your courses are ready", nullptr);
     });
+
+    // An SSLCommerz payment session for the student's open order: the address of the provider's payment page.
+    app.post("/api/make-order-ssl", [](Ctx &c) {
+        auto u = c.requireUser();
+        if (!u) return;
+        const std::string tracking = c.field("tracking_id");
+        Stmt find(c.db(), "SELECT amount FROM orders WHERE user_id = ? AND tracking = ? AND status = 'pending' "
+                          "ORDER BY id DESC LIMIT 1");
+        find.args(u->id, tracking);
+        if (tracking.empty() || !find.step()) {
+            c.fail(404, "No open order with this tracking id");
+            return;
+        }
+        FakeProviders &providers = c.app.providers();
+        httplib::Client cli(providers.sslcommerzOrigin());
+        cli.set_connection_timeout(5);
+        cli.set_read_timeout(10);
+        const httplib::Params form{{"store_id", providers.keys().sslStoreId},
+                                   {"store_passwd", providers.keys().sslStorePassword},
+                                   {"total_amount", twoDecimals(find.real(0))},
+                                   {"currency", "BDT"},
+                                   {"tran_id", tracking},
+                                   {"success_url", c.originUrl("payments/sslcommerz/success")},
+                                   {"fail_url", c.originUrl("payments/sslcommerz/fail")},
+                                   {"cancel_url", c.originUrl("payments/sslcommerz/cancel")},
+                                   {"cus_name", u->name},
+                                   {"cus_email", u->email}};
+        auto r = cli.Post("/gwprocess/v4/api.php", form);
+        const json j = r ? json::parse(r->body, nullptr, false) : json();
+        if (!r || r->status != 200 || !j.is_object() || j.value("status", "") != "SUCCESS") {
+            c.fail(502, "SSLCommerz refused the payment session" +
+                            (j.is_object() && j.contains("failedreason") ? ": " + j.value("failedreason", "") : ""));
+            return;
+        }
+        c.envelope(200, true, "Payment session created", j.value("GatewayPageURL", ""));
+    });
+
+    // Where the providers' pages send the payer back; the app closes its page on the way here.
+    for (const char *path : {R"(/payments/(paystack|sslcommerz)/(return|success|fail|cancel))"}) {
+        auto page = [](Ctx &c) {
+            c.res.set_content("<!doctype html><html><body><p>You can return to the app.</p></body></html>",
+                              "text/html; charset=utf-8");
+        };
+        app.get(path, page);
+        app.post(path, page);
+    }
 }
 
 } // namespace devserver

@@ -305,6 +305,21 @@ bool App::serve() { return server_->listen_after_bind(); }
 void App::stop()
 {
     if (server_) server_->stop();
+    if (providers_) providers_->stop();
+}
+
+bool App::startProviders()
+{
+    providers_ = std::make_unique<FakeProviders>(opts_.host);
+    if (!providers_->start()) return false;
+    const auto path = opts_.dataDir / "payment-settings.json";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    const std::string text = clientPaymentSettings(*providers_, origin()).dump(2) + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
 }
 
 void App::get(const std::string &pattern, Handler h)
@@ -532,6 +547,11 @@ void App::registerAdmin()
         if (!guard(req, res)) return;
         std::lock_guard lk(logMutex_);
         reply(res, requests_);
+    });
+    // What the payment providers' stand-ins were asked (card details and keys removed).
+    server_->Get("/__admin/provider-requests", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        reply(res, providers_ ? providers_->requests() : json::array());
     });
     server_->Delete("/__admin/requests", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;

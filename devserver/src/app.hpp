@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db.hpp"
+#include "fakes.hpp"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -102,6 +103,11 @@ public:
     // Drops every table and seeds anew (with the db lock held by the caller).
     void reseed();
 
+    // Starts the stand-ins for the payment providers and writes the client's side of their settings to
+    // <data dir>/payment-settings.json (owner only). After bindPort(): the end addresses are on this origin.
+    bool startProviders();
+    FakeProviders &providers() { return *providers_; }
+
 private:
     void writeAdminSecret();
     void registerAdmin();
@@ -113,6 +119,7 @@ private:
     Options opts_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<Db> db_;
+    std::unique_ptr<FakeProviders> providers_;
     int port_ = 0;
 
     std::mutex dbMutex_;

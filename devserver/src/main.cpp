@@ -95,6 +95,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (!app.startProviders()) {
+        std::fprintf(stderr, "lms-devserver: cannot start the payment providers\n");
+        return 1;
+    }
+    std::fprintf(stderr, "lms-devserver: payment providers: paystack %s, sslcommerz %s\n",
+                 app.providers().paystackOrigin().c_str(), app.providers().sslcommerzOrigin().c_str());
     std::thread serveThread([&] { app.serve(); });
     std::cout << "lms-devserver listening on " << app.origin() << std::endl;
 

@@ -106,7 +106,8 @@ CREATE TABLE billing_addresses(
   created_at TEXT NOT NULL);
 CREATE TABLE orders(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, tracking TEXT NOT NULL,
-  amount REAL NOT NULL, billing_id INTEGER, status TEXT NOT NULL, gateway TEXT, created_at TEXT NOT NULL);
+  amount REAL NOT NULL, billing_id INTEGER, status TEXT NOT NULL, gateway TEXT, provider_ref TEXT,
+  created_at TEXT NOT NULL);
 CREATE TABLE meetings(
   id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL REFERENCES courses(id) ON DELETE CASCADE,
   provider TEXT NOT NULL, meeting_id TEXT, password TEXT, topic TEXT, start_at INTEGER NOT NULL,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 using namespace devtest;
@@ -178,6 +179,143 @@ TEST_F(Payments, SavedAddressesCarryTheirCountry)
     }
     EXPECT_EQ(list[0]["tracking_id"], "VLRSEED01");
     get("/api/my-billing-address", "", 401);
+}
+
+// The stand-ins for the payment providers, as the client and the payer reach them, and the server's check of
+// each report against them.
+class ProviderPayments : public Payments {
+protected:
+    static constexpr const char *kPays = "4084084084084081";
+    static constexpr const char *kDeclined = "4084080000005408";
+
+    json settings()
+    {
+        std::ifstream in(server->dataDir() / "payment-settings.json");
+        return json::parse(in, nullptr, false);
+    }
+    // An absolute address split into a client of its origin and the rest.
+    static std::pair<std::unique_ptr<httplib::Client>, std::string> reach(const std::string &url)
+    {
+        const auto slash = url.find('/', url.find("://") + 3);
+        return {std::make_unique<httplib::Client>(url.substr(0, slash)), url.substr(slash)};
+    }
+    static std::string query(const std::vector<std::pair<std::string, std::string>> &params)
+    {
+        std::string q;
+        for (auto &[k, v] : params) q += (q.empty() ? "?" : "&") + k + "=" + httplib::detail::encode_query_param(v);
+        return q;
+    }
+    // Opens the Paystack checkout the way the app does; the page's status.
+    int openPaystack(const std::string &reference, long long amount, const std::string &key = "")
+    {
+        const json s = settings();
+        auto [cli, path] = reach(s["paystack_checkout_url"].get<std::string>());
+        auto r = cli->Get(path + query({{"key", key.empty() ? s["paystack_public_key"].get<std::string>() : key},
+                                        {"email", "student@vellora.test"},
+                                        {"amount", std::to_string(amount)},
+                                        {"currency", "ZAR"},
+                                        {"reference", reference},
+                                        {"callback_url", s["paystack_callback_url"].get<std::string>()}}));
+        return r ? r->status : -1;
+    }
+    // Pays on a provider's card page; the answer (a 303 to where the payer goes next, or the page again).
+    httplib::Result payCard(const std::string &pageUrl, const std::string &action, const std::string &number)
+    {
+        auto [cli, path] = reach(pageUrl);
+        return cli->Post(action, httplib::Params{{"number", number}, {"expiry", "12/39"}, {"cvv", "123"}});
+    }
+};
+
+TEST_F(ProviderPayments, PaystackEnrolsOnlyForAVerifiedPaymentOfTheOrderAmount)
+{
+    get("/api/add-to-cart/1", token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    const std::string checkout = settings()["paystack_checkout_url"];
+    const std::string callback = settings()["paystack_callback_url"];
+    auto report = [&](const std::string &ref, int status) {
+        return pay("PayStack", "{amount: 2500.0, payment_method: PayStack, transaction_id: " + ref + "}", token, status);
+    };
+    report("LMS-Android_1", 422); // unknown at the provider
+
+    EXPECT_EQ(openPaystack("LMS-Android_2", 250000, "pk_test_0000"), 400); // not this deployment's key
+    ASSERT_EQ(openPaystack("LMS-Android_3", 250000), 200);
+    EXPECT_EQ(openPaystack("LMS-Android_3", 250000), 400); // a reference is used once
+    // Declined: the form again, with the reason; nothing is paid.
+    auto declined = payCard(checkout, "/checkout/charge?reference=LMS-Android_3", kDeclined);
+    ASSERT_TRUE(declined);
+    EXPECT_NE(declined->body.find("Declined"), std::string::npos);
+    report("LMS-Android_3", 422);
+    auto paid = payCard(checkout, "/checkout/charge?reference=LMS-Android_3", kPays);
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->status, 303);
+    const std::string back = paid->get_header_value("Location");
+    EXPECT_EQ(back.rfind(callback + "?", 0), 0u) << back;
+    EXPECT_NE(back.find("reference=LMS-Android_3"), std::string::npos);
+    EXPECT_NE(back.find("status=success"), std::string::npos);
+
+    // A payment of less than the order does not pay it.
+    ASSERT_EQ(openPaystack("LMS-Android_4", 100), 200);
+    ASSERT_EQ(payCard(checkout, "/checkout/charge?reference=LMS-Android_4", kPays)->status, 303);
+    EXPECT_EQ(report("LMS-Android_4", 422)["message"], "The amount paid does not match the order");
+    EXPECT_EQ(myCourseIds(token).count(1), 0u);
+
+    EXPECT_EQ(report("LMS-Android_3", 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    EXPECT_TRUE(get("/api/cart-list", token)["data"].empty());
+    EXPECT_EQ(report("LMS-Android_3", 200)["message"], "This order is already paid");
+
+    // The provider's log keeps no card number.
+    const std::string log = http->Get("/__admin/provider-requests")->body;
+    EXPECT_NE(log.find("/checkout/charge"), std::string::npos);
+    EXPECT_EQ(log.find(kPays), std::string::npos);
+    EXPECT_EQ(log.find(kDeclined), std::string::npos);
+}
+
+TEST_F(ProviderPayments, SslcommerzSessionPageAndValidation)
+{
+    get("/api/add-to-cart/1", token);
+    const std::string tracking = cartTracking(token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    auto session = [&](const std::string &t, int status) {
+        auto r = postJson(*http, "/api/make-order-ssl", {{"tracking_id", t}}, token);
+        EXPECT_TRUE(r);
+        if (!r) return json();
+        EXPECT_EQ(r->status, status) << r->body;
+        return body(r);
+    };
+    session("VLRNOPE", 404);
+    pay("Sslcommerz", "{}", token, 422); // nothing paid yet
+
+    // Declined: the payer is sent to the fail address; nothing is enrolled.
+    std::string page = session(tracking, 200)["data"];
+    auto [cli, path] = reach(page);
+    ASSERT_EQ(cli->Get(path)->status, 200);
+    auto declined = payCard(page, path + "/pay", kDeclined);
+    ASSERT_TRUE(declined);
+    ASSERT_EQ(declined->status, 303);
+    EXPECT_EQ(declined->get_header_value("Location").rfind(settings()["sslcommerz_fail_url"].get<std::string>(), 0), 0u);
+    EXPECT_EQ(cli->Get(path)->status, 404); // a session ends with its payment
+    pay("Sslcommerz", "{}", token, 422);
+
+    // Cancelled: the cancel address.
+    page = session(tracking, 200)["data"];
+    auto cancel = reach(page);
+    auto cancelled = cancel.first->Get(cancel.second + "/cancel");
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->get_header_value("Location").rfind(settings()["sslcommerz_cancel_url"].get<std::string>(), 0), 0u);
+    pay("Sslcommerz", "{}", token, 422);
+    EXPECT_EQ(myCourseIds(token).count(1), 0u);
+
+    // Paid: the success address, and the report enrols once.
+    page = session(tracking, 200)["data"];
+    auto paidAt = reach(page);
+    auto paid = payCard(page, paidAt.second + "/pay", kPays);
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->status, 303);
+    EXPECT_EQ(paid->get_header_value("Location").rfind(settings()["sslcommerz_success_url"].get<std::string>() + "?", 0), 0u);
+    EXPECT_EQ(pay("Sslcommerz", "{}", token, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    session(tracking, 404); // the order is paid
 }
 
 } // namespace

@@ -26,4 +26,10 @@ read -r line <&"${DEVSERVER[0]}"
 origin="${line##* }"
 echo "Demo LMS server at $origin" >&2
 
+# The demo server also runs stand-ins for the payment providers, and writes their settings for this run
+# (addresses and test keys made afresh) next to its data.
+export VELLORA_PAYMENT_SETTINGS="$data/payment-settings.json"
+# The payment pages' web engine refuses to run its sandbox as root (a container): only then without it.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
 VELLORA_SERVER_ORIGIN="$origin" build/bin/vellora_mobile "$@"

@@ -14,6 +14,8 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   # PDF lessons
   qt6-pdf-dev qml6-module-qtquick-pdf
+  # the embedded web view of the payment pages
+  qt6-webengine-dev qml6-module-qtwebengine
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev qtkeychain-qt6-dev
   libsqlite3-dev libssl-dev zlib1g-dev libquazip1-qt6-dev

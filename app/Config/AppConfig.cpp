@@ -120,7 +120,21 @@ void Deployment::readFile(const QString& path, Deployment& into, bool& found) {
     }
     take(into.*member, value.toString());
   }
+  const QJsonValue payments = o.value(QLatin1String("payments"));
+  if (payments.isObject()) {
+    const QJsonObject p = payments.toObject();
+    for (auto it = p.constBegin(); it != p.constEnd(); ++it) into.payments.insert(it.key(), it.value());
+  } else if (!payments.isUndefined() && !payments.isNull()) {
+    into.problems << QStringLiteral("\"payments\" in the deployment file %1 must be an object").arg(path);
+  }
   into.files << path;
+}
+
+bool Deployment::providerAddressUsable(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+  return scheme == "https" || (scheme == "http" && isLoopbackHost(url.host()));
 }
 
 bool Deployment::isLoopbackHost(const QString& host) {
@@ -163,6 +177,26 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
   take(d.serverOrigin, qEnvironmentVariable("VELLORA_SERVER_ORIGIN"));
   take(d.apiKey, qEnvironmentVariable("VELLORA_API_KEY"));
   take(d.appDataDir, qEnvironmentVariable("VELLORA_APP_DATA_DIR"));
+  // The payment settings of this run (the demo deployment writes them): a JSON object of its own.
+  QString paymentFile = qEnvironmentVariable("VELLORA_PAYMENT_SETTINGS");
+  take(paymentFile, optionValue(arguments, "payment-settings"));
+  if (!paymentFile.isEmpty()) {
+    QFile file(paymentFile);
+    const QString why = untrustedBecause(paymentFile);
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        why.isEmpty() && file.open(QIODevice::ReadOnly) && file.size() <= kMaxDeploymentFile
+            ? QJsonDocument::fromJson(file.readAll(), &error)
+            : QJsonDocument();
+    if (!why.isEmpty())
+      d.problems << QStringLiteral("Refused the payment settings %1: %2").arg(paymentFile, why);
+    else if (!doc.isObject())
+      d.problems << QStringLiteral("The payment settings %1 are not a readable JSON object").arg(paymentFile);
+    else {
+      const QJsonObject settings = doc.object();
+      for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) d.payments.insert(it.key(), it.value());
+    }
+  }
   take(d.serverOrigin, optionValue(arguments, "server-origin"));
   take(d.apiKey, optionValue(arguments, "api-key"));
   take(d.appDataDir, optionValue(arguments, "app-data-dir"));
@@ -195,6 +229,12 @@ HeaderList header(const std::optional<QString>& token) {
       {"Authorization", QByteArray(isBearer) + (token ? token->toUtf8() : QByteArray("null"))},
       {"ApiKey", g_deployment.apiKey.toUtf8()},
   };
+}
+
+QString paymentSetting(const char* key) {
+  const QJsonValue value = g_deployment.payments.value(QLatin1String(key));
+  if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  return value.toString();
 }
 
 }  // namespace app_config

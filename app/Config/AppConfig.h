@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -17,6 +18,10 @@ struct Deployment {
   QString serverOrigin;  // scheme and host, e.g. "https://lms.example.com"
   QString apiKey;        // value of the ApiKey header
   QString appDataDir;    // where the local store lives (default: the platform's app data folder)
+  // The payment providers' settings ("payments" in a deployment file, or the file named by
+  // VELLORA_PAYMENT_SETTINGS / --payment-settings): their addresses, public keys, currencies and the end
+  // addresses of their pages. Keys are never logged.
+  QJsonObject payments;
   QStringList files;     // the deployment files that were read, lowest precedence first
   // What makes these settings unusable, one sentence each (empty when they are usable). The program
   // names them at start instead of showing a catalogue that can never load.
@@ -45,6 +50,8 @@ struct Deployment {
   // loopback address (anything else would carry the token and password in the clear).
   static QStringList originProblems(const QString& origin);
   static bool isLoopbackHost(const QString& host);
+  // Whether a provider's address may be used: https, or http on this computer only.
+  static bool providerAddressUsable(const QString& address);
 };
 
 namespace app_config {
@@ -60,5 +67,8 @@ QString serverOrigin();
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // The standard four headers, in order; a missing token is written as the letters null.
 HeaderList header(const std::optional<QString>& token = std::nullopt);
+
+// One payment setting as text ("" when it is not set).
+QString paymentSetting(const char* key);
 
 }  // namespace app_config

@@ -1,5 +1,6 @@
 #include "PaymentController.h"
 
+#include "AppConfig.h"
 #include "CartController.h"
 #include "CustomSnackBar.h"
 #include "DashboardController.h"
@@ -12,6 +13,8 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrlQuery>
+#include <QDateTime>
 #include <QVariantMap>
 
 #include <qcoro/qcorotimer.h>
@@ -125,6 +128,40 @@ QString paymentReference(qint64 msSinceEpoch) {
   return QStringLiteral("LMS-") + QStringLiteral("Android") + QStringLiteral("_") + QString::number(msSinceEpoch);
 }
 
+int endReached(const QUrl& url, const QList<QUrl>& ends) {
+  for (int i = 0; i < ends.size(); ++i)
+    if (reaches(url, ends[i])) return i;
+  return -1;
+}
+
+QUrl paystackCheckout(const PaystackSettings& settings, const QString& amount, const QString& email,
+                      const QString& reference) {
+  const auto minor = minorUnits(amount);
+  if (!minor || *minor <= 0 || settings.publicKey.isEmpty() || settings.currency.isEmpty() ||
+      !Deployment::providerAddressUsable(settings.checkoutUrl) || !Deployment::providerAddressUsable(settings.callbackUrl))
+    return {};
+  QUrl url(settings.checkoutUrl);
+  QUrlQuery query(url);
+  query.addQueryItem(QStringLiteral("key"), settings.publicKey);
+  query.addQueryItem(QStringLiteral("email"), email);
+  query.addQueryItem(QStringLiteral("amount"), QString::number(*minor));
+  query.addQueryItem(QStringLiteral("currency"), settings.currency);
+  query.addQueryItem(QStringLiteral("reference"), reference);
+  query.addQueryItem(QStringLiteral("callback_url"), settings.callbackUrl);
+  // Every value percent-encoded, "+" and "&" included.
+  QString encoded;
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+    encoded += (encoded.isEmpty() ? "" : "&") + key + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+  url.setQuery(encoded, QUrl::StrictMode);
+  return url;
+}
+
+bool paystackSucceeded(const QUrl& url, const QString& reference) {
+  const QUrlQuery query(url);
+  return !reference.isEmpty() && query.queryItemValue(QStringLiteral("status")) == QLatin1String("success") &&
+         query.queryItemValue(QStringLiteral("reference"), QUrl::FullyDecoded) == reference;
+}
+
 QString addressTitle(const MyAddress& address) {
   return (QString::fromStdString(address.firstName.value_or("")) + ' ' +
           QString::fromStdString(address.lastName.value_or("")))
@@ -151,6 +188,7 @@ Navigation* nav() { return CatalogueNavigation::get(); }
 
 const QUrl kPaymentScreen(QStringLiteral("qrc:/Vellora/Views/Cart/PaymentScreen.qml"));
 const QUrl kCheckoutPage(QStringLiteral("qrc:/Vellora/Views/Cart/CheckoutPage.qml"));
+const QUrl kProviderPage(QStringLiteral("qrc:/Vellora/Views/Cart/ProviderPage.qml"));
 
 // Empties and reloads one of the student's lists when its controller is in use.
 void reloadList(const char* controller) {
@@ -538,6 +576,12 @@ void PaymentController::continuePayment() {
       data["tracking"] = billingTracking_.toStdString();
       runLogged(makePayment(PaymentRules::reportName(d.flow), data));
       return;
+    case PaymentRules::Flow::PayStack:
+      startPaystack();
+      return;
+    case PaymentRules::Flow::Sslcommerz:
+      runLogged(startSslcommerz());
+      return;
     default:
       // The providers' own checkouts do not run in this program yet: the student is told, nothing is sent.
       std::cerr << "error : the " << selectedMethod_.toStdString() << " checkout is not available here" << std::endl;
@@ -550,4 +594,112 @@ void PaymentController::reportPayment(const QString& gateway, const QVariantMap&
   PaymentRules::PaymentData d = PaymentRules::PaymentData::object();
   for (auto it = data.constBegin(); it != data.constEnd(); ++it) d[it.key().toStdString()] = it.value().toString().toStdString();
   runLogged(makePayment(gateway, d));
+}
+
+// ---- the provider pages ----
+
+void PaymentController::openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends) {
+  pageFlow_ = flow;
+  providerTitle_ = title;
+  providerPage_ = page;
+  providerEnds_ = std::move(ends);
+  emit providerPageChanged();
+  nav()->push(kProviderPage);
+}
+
+QString PaymentController::pageHost(const QUrl& url) {
+  if (!PaymentRules::loadsInView(url) || url.host().isEmpty()) return {};
+  return url.port() > 0 ? url.host() + ':' + QString::number(url.port()) : url.host();
+}
+
+bool PaymentController::pageMayLoad(const QUrl& url) {
+  if (pageFlow_ == PageFlow::None) return false;
+  if (const int end = PaymentRules::endReached(url, providerEnds_); end >= 0) {
+    // Ended after the page's own navigation has been refused, not inside it.
+    QMetaObject::invokeMethod(this, [this, url, end] { endProviderPage(url, end); }, Qt::QueuedConnection);
+    return false;
+  }
+  return PaymentRules::loadsInView(url);
+}
+
+void PaymentController::leaveProviderPage() {
+  const PageFlow flow = pageFlow_;
+  endProviderPage({}, -1);
+  if (flow == PageFlow::None) nav()->closeScreen();
+}
+
+void PaymentController::endProviderPage(QUrl url, int end) {
+  const PageFlow flow = pageFlow_;
+  if (flow == PageFlow::None) return;
+  pageFlow_ = PageFlow::None;
+  providerPage_.clear();
+  providerEnds_.clear();
+  emit providerPageChanged();
+  nav()->closeScreen();
+  if (flow == PageFlow::PayStack) {
+    const QString reference = std::exchange(paystackReference_, QString());
+    if (end >= 0 && PaymentRules::paystackSucceeded(url, reference)) {
+      PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+      data["amount"] = checkoutAmount_.toStdString();
+      data["payment_method"] = "PayStack";
+      data["transaction_id"] = reference.toStdString();
+      runLogged(makePayment(QStringLiteral("PayStack"), data));
+    } else {
+      CustomSnackBar::instance()->bottom(tr_("Payment cancelled"), QStringLiteral("..."), /*success=*/false, 5000);
+    }
+    return;
+  }
+  // SSLCommerz: its success, fail and cancel addresses, in this order; left by the back arrow: no outcome.
+  static const char* const outcomes[] = {"success", "failed", "cancel"};
+  if (end >= 0 && end < 3) runLogged(getCadList(QString::fromLatin1(outcomes[end])));
+}
+
+void PaymentController::startPaystack() {
+  paystackReference_ = PaymentRules::paymentReference(QDateTime::currentMSecsSinceEpoch());
+  const PaymentRules::PaystackSettings settings{
+      app_config::paymentSetting("paystack_checkout_url"), app_config::paymentSetting("paystack_public_key"),
+      app_config::paymentSetting("paystack_currency"), app_config::paymentSetting("paystack_callback_url")};
+  const QUrl page = PaymentRules::paystackCheckout(settings, checkoutAmount_, billingEmail_, paystackReference_);
+  if (page.isEmpty()) {
+    std::cerr << "error : the PayStack checkout is not configured" << std::endl;
+    CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+    return;
+  }
+  openProviderPage(PageFlow::PayStack, QStringLiteral("Paystack"), page, {QUrl(settings.callbackUrl)});
+}
+
+QCoro::Task<void> PaymentController::startSslcommerz() {
+  QList<QUrl> ends;
+  for (const char* key : {"sslcommerz_success_url", "sslcommerz_fail_url", "sslcommerz_cancel_url"}) {
+    const QString address = app_config::paymentSetting(key);
+    if (!Deployment::providerAddressUsable(address)) {
+      std::cerr << "error : the Sslcommerz checkout is not configured" << std::endl;
+      CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+      co_return;
+    }
+    ends << QUrl(address);
+  }
+  // The page shows its progress indicator while the server opens the payment session.
+  openProviderPage(PageFlow::Sslcommerz, QStringLiteral("SSLCommerz"), QUrl(), ends);
+  QPointer<PaymentController> self(this);
+  QString address;
+  try {
+    const HttpAnswer answer = co_await RemoteServices::makeOrderSsl(billingTracking_);
+    const json reply = RemoteServices::parseLenient(answer.body);
+    if (answer.status == 200 && reply.is_object() && reply.value("success", false) && reply.contains("data") &&
+        reply["data"].is_string())
+      address = QString::fromStdString(reply["data"].get<std::string>());
+    else
+      std::cerr << "error : the SSLCommerz session was refused (" << answer.status << ")" << std::endl;
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  if (!self || pageFlow_ != PageFlow::Sslcommerz) co_return;
+  if (address.isEmpty() || !PaymentRules::loadsInView(QUrl(address))) {
+    // No session: the page closes without an outcome.
+    endProviderPage({}, -1);
+    co_return;
+  }
+  providerPage_ = QUrl(address);
+  emit providerPageChanged();
 }

@@ -60,6 +60,22 @@ bool loadsInView(const QUrl& url);
 // Paystack's reference: "LMS-Android_" and the time in milliseconds.
 QString paymentReference(qint64 msSinceEpoch);
 
+// Which of `ends` the address reaches (-1: none).
+int endReached(const QUrl& url, const QList<QUrl>& ends);
+
+// The settings of a provider page, as the deployment gives them.
+struct PaystackSettings {
+  QString checkoutUrl, publicKey, currency, callbackUrl;
+};
+// The Paystack checkout page of a charge: the checkout address with the public key, the e-mail, the amount
+// in minor units, the currency, the reference and the address the page returns to. Empty when a setting is
+// missing, an address may not be used (https, or http on this computer) or the amount does not read.
+QUrl paystackCheckout(const PaystackSettings& settings, const QString& amount, const QString& email,
+                      const QString& reference);
+// The outcome of the page that ended at `url`: Paystack's return says whether the charge of `reference`
+// succeeded.
+bool paystackSucceeded(const QUrl& url, const QString& reference);
+
 // The title and subtitle of a saved address as the checkout lists it.
 QString addressTitle(const MyAddress& address);
 
@@ -104,6 +120,9 @@ class PaymentController : public QObject {
   Q_PROPERTY(bool citiesLoading READ citiesLoading NOTIFY placesChanged)
   Q_PROPERTY(LoadState* addressState READ addressState CONSTANT)
   Q_PROPERTY(LoadState* gatewayState READ gatewayState CONSTANT)
+  // The provider page on top of the payment screen: its address ("" while it is being asked for) and title.
+  Q_PROPERTY(QUrl providerPage READ providerPage NOTIFY providerPageChanged)
+  Q_PROPERTY(QString providerTitle READ providerTitle NOTIFY providerPageChanged)
  public:
   explicit PaymentController(QObject* parent = nullptr);
 
@@ -144,6 +163,8 @@ class PaymentController : public QObject {
   qint64 cityId() const { return cityId_; }
   LoadState* addressState() { return &addressState_; }
   LoadState* gatewayState() { return &gatewayState_; }
+  QUrl providerPage() const { return providerPage_; }
+  QString providerTitle() const { return providerTitle_; }
 
   void setForm(QString first, QString last, QString address, QString email, QString phone);
 
@@ -179,6 +200,14 @@ class PaymentController : public QObject {
   Q_INVOKABLE void continuePayment();
   // A gateway's flow reports its payment.
   Q_INVOKABLE void reportPayment(const QString& gateway, const QVariantMap& data);
+  // The provider page asks before it loads an address: false for what must not load in it, and for an end
+  // address of the flow, which ends the flow (the page closes).
+  Q_INVOKABLE bool pageMayLoad(const QUrl& url);
+  // The provider page's title row: the host of the page shown, and whether its connection is private.
+  Q_INVOKABLE static QString pageHost(const QUrl& url);
+  Q_INVOKABLE static bool pageSecure(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
+  // The payer left the provider page by its back arrow.
+  Q_INVOKABLE void leaveProviderPage();
 
   // The reloads after a paid or free order: the cart, and the student's courses, classes and quizzes.
   static void reloadAfterOrder();
@@ -195,8 +224,14 @@ class PaymentController : public QObject {
   void formChanged();
   void newAddressChanged();
   void placesChanged();
+  void providerPageChanged();
 
  private:
+  enum class PageFlow { None, PayStack, Sslcommerz };
+  void openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends);
+  void endProviderPage(QUrl url, int end);
+  void startPaystack();
+  QCoro::Task<void> startSslcommerz();
   static QVariantList placesForQml(const std::vector<AllCountry>& places);
   void setBusy(bool busy);
   void useAddress(int index);
@@ -227,4 +262,9 @@ class PaymentController : public QObject {
   qint64 countryId_ = 0, stateId_ = 0, cityId_ = 0;
   LoadState addressState_;
   LoadState gatewayState_;
+  PageFlow pageFlow_ = PageFlow::None;
+  QUrl providerPage_;
+  QString providerTitle_;
+  QList<QUrl> providerEnds_;
+  QString paystackReference_;
 };

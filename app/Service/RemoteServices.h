@@ -125,6 +125,8 @@ class RemoteServices {
   static QCoro::Task<HttpAnswer> makeOrder(QList<QPair<QString, QString>> fields);
   // POST /make-payment/{gateway}, one field `response`: the answer whatever its status.
   static QCoro::Task<HttpAnswer> makePayment(QString gateway, QString response);
+  // An SSLCommerz payment session for the order of `tracking`: the answer holds the payment page's address.
+  static QCoro::Task<HttpAnswer> makeOrderSsl(QString tracking);
   // ---- end checkout and payments ----
 
   // ---- quizzes ----

@@ -34,3 +34,10 @@ QCoro::Task<HttpAnswer> RemoteServices::makePayment(QString gateway, QString res
   co_return co_await Http::postForm(QStringLiteral("/make-payment/") + Http::encode(gateway), std::move(fields),
                                     HeaderGroup::Hand);
 }
+
+QCoro::Task<HttpAnswer> RemoteServices::makeOrderSsl(QString tracking) {
+  nlohmann::json body = nlohmann::json::object();
+  body["tracking_id"] = tracking.toStdString();
+  co_return co_await Http::postJson(QStringLiteral("/make-order-ssl"), QByteArray::fromStdString(body.dump()),
+                                    HeaderGroup::WithToken);
+}

@@ -8,6 +8,7 @@ target_sources(app PRIVATE
 qt_target_qml_sources(app QML_FILES
   Views/Cart/CheckoutPage.qml
   Views/Cart/PaymentScreen.qml
+  Views/Cart/ProviderPage.qml
   Views/Cart/AmountCard.qml
   Views/Cart/FormField.qml
   Views/Cart/PlacePicker.qml

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromLatin1(host::versionText()));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.vellora.Vellora"));
 
+  // The payment pages' web view draws through contexts shared with the window's; sharing has to be asked
+  // for before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QGuiApplication application(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,7 +1,10 @@
 // Paying for the cart with the real program against the demo server: a saved address and the wallet, a
-// new address with a coupon that makes the order free, and a wallet too short to pay.
+// new address with a coupon that makes the order free, a wallet too short to pay, and the providers' own
+// pages (Paystack's card form, SSLCommerz's payment page) against the server's stand-ins for them.
 #include "support/Journey.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QThread>
 
 using namespace journey;
@@ -50,6 +53,48 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.waitFor("checkoutPage"));
   }
   int requests(const QString& path) { return server->requestedPaths().count(path); }
+  // From the saved address to the payment screen with `gateway` chosen.
+  void toGateway(Client& app, const QString& gateway) {
+    toCheckout(app);
+    ASSERT_TRUE(app.waitFor("savedAddress1"));
+    ASSERT_TRUE(app.click("proceedToPayment"));
+    ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
+    ASSERT_TRUE(app.waitFor("gateway_" + gateway));
+    ASSERT_TRUE(app.click("gateway_" + gateway));
+  }
+  // Continue, then the provider's page, loaded, with its card form taking the keyboard.
+  void openProviderPage(Client& app) {
+    ASSERT_TRUE(app.click("continuePayment"));
+    ASSERT_TRUE(app.waitFor("providerPage", 10000));
+    ASSERT_TRUE(waitForProperty(app, "providerPageView", "loadProgress", "100", 30000));
+    ASSERT_TRUE(waitForProperty(app, "providerPageView", "loading", "false", 10000));
+    QThread::msleep(500);
+  }
+  // Types a card into the provider's form as a keyboard would, and sends it.
+  void payWithCard(Client& app, const QString& number) {
+    ASSERT_TRUE(app.type("", number));
+    ASSERT_TRUE(app.key("Tab"));
+    ASSERT_TRUE(app.type("", "12/39"));
+    ASSERT_TRUE(app.key("Tab"));
+    ASSERT_TRUE(app.type("", "123"));
+    ASSERT_TRUE(app.key("Return"));
+  }
+  // No card number in the fakes' log or anywhere in the program's folders.
+  void expectNoCardKept(Client& app) {
+    const QByteArray log = server->admin("GET", "/__admin/provider-requests");
+    EXPECT_TRUE(log.contains("/checkout") || log.contains("/EasyCheckOut")) << log.left(300).constData();
+    for (const char* card : {kPays, kDeclined}) {
+      EXPECT_FALSE(log.contains(card));
+      QDirIterator it(app.homeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.size() < 64 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+          EXPECT_FALSE(file.readAll().contains(card)) << file.fileName().toStdString();
+      }
+    }
+  }
+  static constexpr const char* kPays = "4084084084084081";
+  static constexpr const char* kDeclined = "4084080000005408";
   // The shell shows the learning dashboard, where the bought course joins the student's eight.
   void expectOnDashboard(Client& app) {
     EXPECT_TRUE(app.waitFor("courseAndClass", 10000));
@@ -119,5 +164,59 @@ TEST_F(PaymentsJourney, AWalletTooShortIsRefusedAndTheScreenStays) {
   app.screenshot(artifactsDir() + "/payments-refused.png");
   EXPECT_TRUE(app.waitFor("paymentScreen"));
   EXPECT_TRUE(app.waitFor("continuePayment"));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(PaymentsJourney, PaystackCardFormCancelledThenPaid) {
+  Client& app = startAtHome();
+  signIn(app, "student@vellora.test");
+  toGateway(app, "PayStack");
+  // Left by the back arrow: "Payment cancelled", nothing reported, the payment screen stays.
+  openProviderPage(app);
+  EXPECT_TRUE(app.property("providerPageHost", "text").toString().startsWith("127.0.0.1:"));
+  app.screenshot(artifactsDir() + "/payments-paystack-page.png");
+  ASSERT_TRUE(app.click("providerPageBack"));
+  EXPECT_TRUE(app.waitForText("Payment cancelled", 10000));
+  EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen"));
+  EXPECT_EQ(requests("/api/make-payment/PayStack"), 0);
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  // Paid with the test card: the page closes, the report is made once and the course is the student's.
+  openProviderPage(app);
+  payWithCard(app, kPays);
+  EXPECT_TRUE(app.waitFor("providerPage", 20000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready"), 10000));
+  EXPECT_EQ(requests("/api/make-payment/PayStack"), 1);
+  expectOnDashboard(app);
+  expectNoCardKept(app);
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(PaymentsJourney, SslcommerzDeclinedSaysWhyThenPaid) {
+  Client& app = startAtHome();
+  signIn(app, "student@vellora.test");
+  toGateway(app, "Sslcommerz");
+  // Declined by the bank: the provider sends the payer to the fail address; "Payment failed", no report.
+  openProviderPage(app);
+  EXPECT_EQ(requests("/api/make-order-ssl"), 1);
+  app.screenshot(artifactsDir() + "/payments-sslcommerz-page.png");
+  payWithCard(app, kDeclined);
+  EXPECT_TRUE(app.waitForText("Payment failed", 20000));
+  EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen"));
+  EXPECT_EQ(requests("/api/make-payment/Sslcommerz"), 0);
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  // A new session, paid: "Payment success", the report, the dashboard.
+  openProviderPage(app);
+  payWithCard(app, kPays);
+  EXPECT_TRUE(app.waitForText("Payment success", 20000));
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready"), 10000));
+  EXPECT_EQ(requests("/api/make-payment/Sslcommerz"), 1);
+  expectOnDashboard(app);
+  expectNoCardKept(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <iostream>
+#include <unistd.h>
 #include <QUrl>
 
 namespace journey {
@@ -203,6 +204,12 @@ void JourneyTest::TearDown() {
 
 Client& JourneyTest::startClient(Client::Options options) {
   if (options.serverOrigin.isEmpty() && server) options.serverOrigin = server->origin();
+  if (server && !options.environment.contains("VELLORA_PAYMENT_SETTINGS"))
+    options.environment.insert("VELLORA_PAYMENT_SETTINGS", server->paymentSettings());
+  // The payment pages' web engine: no sandbox as root (the test machine), and no GPU under Xvfb.
+  if (::geteuid() == 0) options.environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (!options.environment.contains("QTWEBENGINE_CHROMIUM_FLAGS"))
+    options.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
   client = std::make_unique<Client>(std::move(options));
   return *client;
 }

@@ -25,6 +25,8 @@ class Devserver {
   ~Devserver();
   const QString& origin() const { return origin_; }
   bool running() const { return !origin_.isEmpty(); }
+  // The payment providers' settings the server wrote for this run (their stand-ins' addresses and keys).
+  QString paymentSettings() const { return data_.filePath("payment-settings.json"); }
   // Sends an admin request (fault injection, request log); returns the body.
   QByteArray admin(const QByteArray& method, const QString& path, const QByteArray& body = {});
   // The paths asked since the start or the last clearing of the request log, in order.

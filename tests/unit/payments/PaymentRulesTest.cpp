@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrlQuery>
+
 using PaymentRules::PaymentData;
 
 TEST(PaymentRules, MapTextKeepsInsertionOrderAndWritesValuesBare) {
@@ -134,4 +136,72 @@ TEST(PaymentRules, PaymentPagesLoadWebAddressesOnly) {
 
 TEST(PaymentRules, PaystackReferenceCarriesTheTime) {
   EXPECT_EQ(PaymentRules::paymentReference(1700000000123).toStdString(), "LMS-Android_1700000000123");
+}
+
+TEST(PaymentRules, PaystackCheckoutCarriesTheChargeAndNeedsUsableSettings) {
+  const PaymentRules::PaystackSettings good{"http://127.0.0.1:4100/checkout", "pk_test_abc", "ZAR",
+                                            "http://127.0.0.1:4200/payments/paystack/return"};
+  const QUrl url = PaymentRules::paystackCheckout(good, "19.99", "sara+pay@vellora.test", "LMS-Android_7");
+  ASSERT_FALSE(url.isEmpty());
+  EXPECT_EQ(url.host(), "127.0.0.1");
+  EXPECT_EQ(url.path(), "/checkout");
+  const QUrlQuery q(url);
+  EXPECT_EQ(q.queryItemValue("amount"), "1999");
+  EXPECT_EQ(q.queryItemValue("currency"), "ZAR");
+  EXPECT_EQ(q.queryItemValue("key"), "pk_test_abc");
+  EXPECT_EQ(q.queryItemValue("reference"), "LMS-Android_7");
+  // "+" and "&" reach the provider as they were typed.
+  EXPECT_TRUE(url.toString(QUrl::FullyEncoded).contains("email=sara%2Bpay%40vellora.test"));
+  EXPECT_EQ(q.queryItemValue("callback_url", QUrl::FullyDecoded), good.callbackUrl);
+
+  const struct {
+    PaymentRules::PaystackSettings settings;
+    QString amount;
+  } refused[] = {
+      {{"", "pk", "ZAR", good.callbackUrl}, "10"},                                   // no checkout address
+      {{"http://pay.example.com/checkout", "pk", "ZAR", good.callbackUrl}, "10"},    // plain http off this machine
+      {{"file:///tmp/checkout.html", "pk", "ZAR", good.callbackUrl}, "10"},          // not a web address
+      {{good.checkoutUrl, "", "ZAR", good.callbackUrl}, "10"},                       // no public key
+      {{good.checkoutUrl, "pk", "ZAR", "pay.example.com/return"}, "10"},             // a return without a scheme
+      {good, "ten"},                                                                 // an amount that does not read
+      {good, "0"},                                                                   // nothing to pay
+  };
+  for (const auto& row : refused)
+    EXPECT_TRUE(PaymentRules::paystackCheckout(row.settings, row.amount, "a@b.c", "R").isEmpty())
+        << row.settings.checkoutUrl.toStdString() << " " << row.amount.toStdString();
+  EXPECT_FALSE(PaymentRules::paystackCheckout({"https://checkout.example.com/pay", "pk", "NGN",
+                                               "https://lms.example.com/return"},
+                                              "10", "a@b.c", "R")
+                   .isEmpty());
+}
+
+TEST(PaymentRules, AProviderPageEndsAtTheFlowsAddresses) {
+  const QList<QUrl> ends{QUrl("http://127.0.0.1:4200/payments/sslcommerz/success"),
+                         QUrl("http://127.0.0.1:4200/payments/sslcommerz/fail"),
+                         QUrl("http://127.0.0.1:4200/payments/sslcommerz/cancel")};
+  const struct {
+    const char* url;
+    int end;
+  } rows[] = {
+      {"http://127.0.0.1:4200/payments/sslcommerz/success?tran_id=T&status=VALID", 0},
+      {"http://127.0.0.1:4200/payments/sslcommerz/fail", 1},
+      {"http://127.0.0.1:4200/payments/sslcommerz/cancel#top", 2},
+      {"http://127.0.0.1:4201/payments/sslcommerz/success", -1},                // another port
+      {"http://127.0.0.1:4200/payments/sslcommerz/success/extra", -1},          // a longer path
+      {"http://127.0.0.1:4100/EasyCheckOut/ab12?next=http://127.0.0.1:4200/payments/sslcommerz/success", -1},
+  };
+  for (const auto& row : rows) EXPECT_EQ(PaymentRules::endReached(QUrl(row.url), ends), row.end) << row.url;
+
+  // Paystack's return: success only for the charge this flow started.
+  EXPECT_TRUE(PaymentRules::paystackSucceeded(QUrl("http://h/r?trxref=R1&reference=R1&status=success"), "R1"));
+  EXPECT_FALSE(PaymentRules::paystackSucceeded(QUrl("http://h/r?reference=R1&status=cancelled"), "R1"));
+  EXPECT_FALSE(PaymentRules::paystackSucceeded(QUrl("http://h/r?reference=R2&status=success"), "R1"));
+  EXPECT_FALSE(PaymentRules::paystackSucceeded(QUrl("http://h/r?reference=&status=success"), ""));
+
+  // The title row.
+  EXPECT_EQ(PaymentController::pageHost(QUrl("https://checkout.example.com/pay?x=1")), "checkout.example.com");
+  EXPECT_EQ(PaymentController::pageHost(QUrl("http://127.0.0.1:4100/checkout")), "127.0.0.1:4100");
+  EXPECT_EQ(PaymentController::pageHost(QUrl("about:blank")), "");
+  EXPECT_TRUE(PaymentController::pageSecure(QUrl("https://checkout.example.com/")));
+  EXPECT_FALSE(PaymentController::pageSecure(QUrl("http://127.0.0.1:4100/checkout")));
 }

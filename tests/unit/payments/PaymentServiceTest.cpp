@@ -11,6 +11,8 @@
 #include "Registry.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -263,4 +265,83 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+TEST_F(PaymentTest, ProviderPagesComeFromTheSettingsAndEndAtTheirAddresses) {
+  pay().setCheckoutAmount("150.0");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  // Without settings: "Payment failed", nothing opened or sent.
+  pay().setSelectedMethod("PayStack");
+  pay().continuePayment();
+  EXPECT_EQ(bar().title(), "Payment failed");
+  EXPECT_TRUE(pay().providerPage().isEmpty());
+
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  d.payments = QJsonObject{{"paystack_checkout_url", "http://127.0.0.1:9/checkout"},
+                           {"paystack_public_key", "pk_test_1"},
+                           {"paystack_currency", "ZAR"},
+                           {"paystack_callback_url", origin + "/payments/paystack/return"},
+                           {"sslcommerz_success_url", origin + "/payments/sslcommerz/success"},
+                           {"sslcommerz_fail_url", origin + "/payments/sslcommerz/fail"},
+                           {"sslcommerz_cancel_url", origin + "/payments/sslcommerz/cancel"}};
+  Deployment::setCurrent(d);
+  auto end = [&](const QString& url) {
+    EXPECT_FALSE(pay().pageMayLoad(QUrl(url)));  // an end address never loads
+    QTest::qWait(50);
+  };
+
+  // Paystack: the charge in the page's address; pages other than web pages never load.
+  pay().continuePayment();
+  const QUrlQuery charge(pay().providerPage());
+  EXPECT_EQ(pay().providerPage().path(), "/checkout");
+  EXPECT_EQ(charge.queryItemValue("amount"), "15000");
+  EXPECT_EQ(charge.queryItemValue("email", QUrl::FullyDecoded), "sara@v.test");
+  const QString reference = charge.queryItemValue("reference");
+  EXPECT_TRUE(reference.startsWith("LMS-Android_"));
+  EXPECT_TRUE(pay().pageMayLoad(QUrl("http://127.0.0.1:9/checkout/charge")));
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "chrome://settings"})
+    EXPECT_FALSE(pay().pageMayLoad(QUrl(refused))) << refused;
+  // Cancelled on the provider's side: "Payment cancelled", no report.
+  end(origin + "/payments/paystack/return?reference=" + reference + "&status=cancelled");
+  EXPECT_EQ(bar().title(), "Payment cancelled");
+  EXPECT_TRUE(pay().providerPage().isEmpty());
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/PayStack").empty());
+  // Paid: the report names the reference.
+  server.answer("/api/make-payment/PayStack", 200, R"({"success":true,"message":"Paid"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().continuePayment();
+  const QString second = QUrlQuery(pay().providerPage()).queryItemValue("reference");
+  end(origin + "/payments/paystack/return?trxref=" + second + "&reference=" + second + "&status=success");
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/PayStack").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto reported = server.requestsTo("/api/make-payment/PayStack");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].fields.at("response"),
+            "{amount: 150.0, payment_method: PayStack, transaction_id: " + second.toStdString() + "}");
+  QTest::qWaitFor([&] { return bar().title() == "Done"; }, 5000);
+
+  // SSLCommerz: the session for the billing tracking, its page, and its fail address.
+  server.answer("/api/make-order-ssl", 200, R"({"success":true,"message":"","data":"http://127.0.0.1:9/EasyCheckOut/ab12"})");
+  pay().setSelectedMethod("Sslcommerz");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 5000);
+  EXPECT_EQ(pay().providerPage(), QUrl("http://127.0.0.1:9/EasyCheckOut/ab12"));
+  const auto session = server.requestsTo("/api/make-order-ssl");
+  ASSERT_EQ(session.size(), 1u);
+  EXPECT_EQ(session[0].header("Authorization"), "Bearer tok-pay-1");
+  EXPECT_EQ(nlohmann::json::parse(session[0].body)["tracking_id"], "TRK-OLD");
+  end(origin + "/payments/sslcommerz/fail?tran_id=TRK-OLD&status=FAILED");
+  EXPECT_EQ(bar().title(), "Oops");
+  EXPECT_EQ(bar().message(), "Payment failed");
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/Sslcommerz").empty());
+  // A refused session: the page closes without a word.
+  bar().dismiss();
+  server.answer("/api/make-order-ssl", 502, R"({"success":false,"message":"SSLCommerz refused"})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return server.requestsTo("/api/make-order-ssl").size() == 2; }, 5000);
+  QTest::qWait(100);
+  EXPECT_TRUE(pay().providerPage().isEmpty());
+  EXPECT_FALSE(pay().pageMayLoad(QUrl("http://127.0.0.1:9/EasyCheckOut/ab12")));  // no flow: nothing loads
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/Sslcommerz").empty());
 }

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtWebEngine
+import Vellora
+
+// A payment provider's own page (its card form or payment page) in a web view of its own: nothing is kept
+// after it closes (no cookies, cache or form data on disk), the page is granted no permission, its console
+// is not logged, and only web pages load in it. The flow ends when the page goes to one of the flow's end
+// addresses; the controller decides that before anything loads.
+Page {
+    id: page
+    objectName: "providerPage"
+    readonly property var payment: Registry.get("PaymentController")
+    readonly property bool dark: ThemeService.dark
+    readonly property url address: payment ? payment.providerPage : ""
+    readonly property url shown: view.url
+    background: null
+
+    header: ToolBar {
+        objectName: "providerPageBar"
+        height: 56
+        Material.background: AppStyles.card(page.dark)
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            spacing: 6
+            IconButton {
+                objectName: "providerPageBack"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: page.payment.leaveProviderPage()
+                VectorIcon {
+                    anchors.centerIn: parent
+                    name: "back"
+                    width: 22
+                    height: 22
+                    color: AppStyles.text(page.dark)
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 60
+                Text {
+                    objectName: "providerPageTitle"
+                    width: parent.width
+                    text: page.payment ? page.payment.providerTitle : ""
+                    readonly property var style: CustomText.Texth1(page.dark)
+                    font: style.font
+                    color: style.color
+                    elide: Text.ElideRight
+                }
+                // Where the page comes from, and whether its connection is private.
+                Row {
+                    spacing: 4
+                    visible: hostText.text !== ""
+                    Glyph {
+                        objectName: "providerPageLock"
+                        name: page.payment && page.payment.pageSecure(page.shown) ? "lock" : "unlock"
+                        width: 14
+                        height: 14
+                        color: AppStyles.text(page.dark)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        id: hostText
+                        objectName: "providerPageHost"
+                        text: page.payment ? page.payment.pageHost(page.shown) : ""
+                        color: AppStyles.text(page.dark)
+                        font.pixelSize: 12
+                    }
+                }
+            }
+        }
+    }
+
+    Spinner {
+        objectName: "providerPageWaiting"
+        anchors.centerIn: parent
+        running: page.address.toString() === "" || (view.loading && view.loadProgress < 20)
+        Material.accent: AppStyles.primary(page.dark)
+    }
+
+    ProgressBar {
+        objectName: "providerPageProgress"
+        anchors.top: parent.top
+        width: parent.width
+        z: 1
+        from: 0
+        to: 100
+        value: view.loadProgress
+        visible: view.loading && view.loadProgress < 100
+    }
+
+    WebEngineView {
+        id: view
+        objectName: "providerPageView"
+        anchors.fill: parent
+        visible: page.address.toString() !== ""
+        url: page.address.toString() === "" ? "about:blank" : page.address
+        profile: WebEngineProfile {
+            offTheRecord: true
+            httpCacheType: WebEngineProfile.MemoryHttpCache
+            persistentCookiesPolicy: WebEngineProfile.NoPersistentCookies
+        }
+        settings.javascriptCanOpenWindows: false
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+        settings.pluginsEnabled: false
+        onNavigationRequested: function(request) {
+            if (!page.payment || !page.payment.pageMayLoad(request.url))
+                request.reject()
+        }
+        onFeaturePermissionRequested: function(securityOrigin, feature) {
+            view.grantFeaturePermission(securityOrigin, feature, false)
+        }
+        onNewWindowRequested: function(request) {}
+        onJavaScriptConsoleMessage: function(level, message, lineNumber, sourceID) {}
+        // The card form takes the keyboard as soon as it is there.
+        onLoadingChanged: function(info) {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                view.forceActiveFocus()
+        }
+    }
+}

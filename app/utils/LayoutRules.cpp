@@ -42,3 +42,11 @@ double LayoutRules::wheelDistance(double angleDelta) { return angleDelta / 120.0
 double LayoutRules::clampScroll(double position, double contentSize, double viewSize) {
   return std::clamp(position, 0.0, std::max(0.0, contentSize - viewSize));
 }
+
+double LayoutRules::scrollToShow(double position, double viewSize, double itemTop, double itemSize,
+                                 double contentSize) {
+  double to = position;
+  if (itemTop + itemSize > position + viewSize) to = itemTop + itemSize - viewSize;
+  if (itemTop < to) to = itemTop;
+  return clampScroll(to, contentSize, viewSize);
+}

@@ -72,4 +72,8 @@ class LayoutRules : public QObject {
   Q_INVOKABLE static double wheelDistance(double angleDelta);
   // A content position kept within [0, contentSize - viewSize] (0 when the content fits).
   Q_INVOKABLE static double clampScroll(double position, double contentSize, double viewSize);
+  // The scroll position that brings an item (its top and height in the content) into a view of `viewSize`,
+  // moving as little as possible; the position stays when the item is already in view.
+  Q_INVOKABLE static double scrollToShow(double position, double viewSize, double itemTop, double itemSize,
+                                         double contentSize);
 };

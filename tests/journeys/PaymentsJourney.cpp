@@ -60,7 +60,9 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.click("proceedToPayment"));
     ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
     ASSERT_TRUE(app.waitFor("gateway_" + gateway));
-    ASSERT_TRUE(app.click("gateway_" + gateway));
+    // By the keyboard: the gateway may be below the fold (it scrolls into view when focused).
+    ASSERT_TRUE(press(app, "gatewayRadio_" + gateway));
+    ASSERT_TRUE(waitUntil([&] { return app.property("continuePayment", "label").toString().contains(gateway); }, 5000));
   }
   // Continue, then the provider's page, loaded, with its card form taking the keyboard.
   void openProviderPage(Client& app) {
@@ -176,7 +178,7 @@ TEST_F(PaymentsJourney, PaystackCardFormCancelledThenPaid) {
   EXPECT_TRUE(app.property("providerPageHost", "text").toString().startsWith("127.0.0.1:"));
   app.screenshot(artifactsDir() + "/payments-paystack-page.png");
   ASSERT_TRUE(app.click("providerPageBack"));
-  EXPECT_TRUE(app.waitForText("Payment cancelled", 10000));
+  EXPECT_TRUE(waitForProperty(app, "snackbarTitle", "text", QString::fromUtf8("تم إلغاء الدفع"), 10000));
   EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
   EXPECT_TRUE(app.waitFor("paymentScreen"));
   EXPECT_EQ(requests("/api/make-payment/PayStack"), 0);

@@ -85,11 +85,18 @@ Page {
                     border.color: AppStyles.text(page.dark)
                     RadioButton {
                         id: radio
+                        objectName: "gatewayRadio_" + modelData.method
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         checked: row.selected
                         Accessible.name: modelData.method
                         onClicked: page.choose(index)
+                        // A gateway reached by the keyboard is scrolled into view.
+                        onActiveFocusChanged: if (activeFocus) {
+                            const top = row.mapToItem(flick.contentItem, 0, 0).y
+                            flick.contentY = LayoutRules.scrollToShow(flick.contentY, flick.height, top, row.height,
+                                                                      flick.contentHeight)
+                        }
                         FocusRing {}
                     }
                     Text {

@@ -48,9 +48,11 @@ Page {
                     font: style.font
                     color: style.color
                     elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                 }
                 // Where the page comes from, and whether its connection is private.
                 Row {
+                    anchors.left: parent.left
                     spacing: 4
                     visible: hostText.text !== ""
                     Glyph {

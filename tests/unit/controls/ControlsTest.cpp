@@ -332,6 +332,12 @@ TEST(LayoutRulesTest, SidePanesToastsAndTheWheel) {
   EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(700, 2000, 600), 700);
   EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(1500, 2000, 600), 1400);
   EXPECT_DOUBLE_EQ(LayoutRules::clampScroll(100, 300, 600), 0);
+  // A focused row below, above or inside the view: scrolled just into it, or left where it is.
+  EXPECT_DOUBLE_EQ(LayoutRules::scrollToShow(0, 600, 700, 56, 2000), 156);
+  EXPECT_DOUBLE_EQ(LayoutRules::scrollToShow(500, 600, 300, 56, 2000), 300);
+  EXPECT_DOUBLE_EQ(LayoutRules::scrollToShow(100, 600, 300, 56, 2000), 100);
+  EXPECT_DOUBLE_EQ(LayoutRules::scrollToShow(0, 600, 1980, 56, 2000), 1400);
+  EXPECT_DOUBLE_EQ(LayoutRules::scrollToShow(0, 600, 100, 900, 2000), 100);
   // The smallest window holds the form column and a three-card grid.
   EXPECT_GE(LayoutRules::columnWidth(LayoutRules::kMinimumWindowWidth, LayoutRules::kFormColumn), 500);
   EXPECT_EQ(LayoutRules::gridColumns(LayoutRules::columnWidth(LayoutRules::kMinimumWindowWidth, LayoutRules::kListColumn)), 3);

@@ -188,7 +188,10 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
         why.isEmpty() && file.open(QIODevice::ReadOnly) && file.size() <= kMaxDeploymentFile
             ? QJsonDocument::fromJson(file.readAll(), &error)
             : QJsonDocument();
-    if (!why.isEmpty())
+    if (!file.exists())
+      std::cerr << "No payment settings at " << paymentFile.toStdString() << "; the provider gateways are off."
+                << std::endl;
+    else if (!why.isEmpty())
       d.problems << QStringLiteral("Refused the payment settings %1: %2").arg(paymentFile, why);
     else if (!doc.isObject())
       d.problems << QStringLiteral("The payment settings %1 are not a readable JSON object").arg(paymentFile);

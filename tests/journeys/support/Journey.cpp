@@ -204,7 +204,7 @@ void JourneyTest::TearDown() {
 
 Client& JourneyTest::startClient(Client::Options options) {
   if (options.serverOrigin.isEmpty() && server) options.serverOrigin = server->origin();
-  if (server && !options.environment.contains("VELLORA_PAYMENT_SETTINGS"))
+  if (server && QFile::exists(server->paymentSettings()) && !options.environment.contains("VELLORA_PAYMENT_SETTINGS"))
     options.environment.insert("VELLORA_PAYMENT_SETTINGS", server->paymentSettings());
   // The payment pages' web engine: no sandbox as root (the test machine), and no GPU under Xvfb.
   if (::geteuid() == 0) options.environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -170,3 +170,41 @@ TEST_F(DeploymentSources, AFileOthersCanChangeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeploymentSources, PaymentSettingsComeFromTheFilesAndTheirOwnFile) {
+  write("program", R"({"server_origin": "https://program.test", "api_key": "ABCDEFGHIJ",
+                       "payments": {"paystack_public_key": "pk_program", "paystack_currency": "ZAR"}})");
+  const QString own = path("run/payment-settings.json");
+  QDir().mkpath(path("run"));
+  {
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"paystack_public_key": "pk_run", "sslcommerz_fail_url": "http://127.0.0.1:5/fail"})");
+  }
+  ::chmod(QFile::encodeName(own).constData(), 0600);
+  Deployment d = Deployment::load(programData(), {"vellora", "--payment-settings", own});
+  EXPECT_TRUE(d.usable()) << d.problems.join("; ").toStdString();
+  EXPECT_EQ(d.payments.value("paystack_public_key").toString(), "pk_run");  // the run's file wins, key by key
+  EXPECT_EQ(d.payments.value("paystack_currency").toString(), "ZAR");
+  EXPECT_EQ(d.payments.value("sslcommerz_fail_url").toString(), "http://127.0.0.1:5/fail");
+
+  // Missing: the gateways are off, the program still starts. Others can change it: refused.
+  EXPECT_TRUE(Deployment::load(programData(), {"vellora", "--payment-settings", path("run/none.json")}).usable());
+  ::chmod(QFile::encodeName(own).constData(), 0666);
+  EXPECT_FALSE(Deployment::load(programData(), {"vellora", "--payment-settings", own}).usable());
+  write("program", R"({"server_origin": "https://program.test", "api_key": "ABCDEFGHIJ", "payments": "pk"})");
+  EXPECT_FALSE(Deployment::load(programData(), {"vellora"}).usable());
+
+  // Provider addresses: https anywhere, plain http on this computer only.
+  const std::pair<const char*, bool> addresses[] = {
+      {"https://checkout.example.com/pay", true}, {"http://127.0.0.1:4100/checkout", true},
+      {"http://localhost/x", true},               {"http://checkout.example.com/pay", false},
+      {"file:///tmp/pay.html", false},            {"checkout.example.com/pay", false},
+      {"https://user:pw@checkout.example.com/", false}, {"", false}};
+  for (const auto& [address, usable] : addresses)
+    EXPECT_EQ(Deployment::providerAddressUsable(address), usable) << address;
+}
+
+}  // namespace

@@ -75,18 +75,15 @@ class PluginFiles final : public PlatformFiles {
     if (type == "noAppToOpen") co_return OpenResult{Opened::NoApp, {}};
     co_return OpenResult{Opened::Failed, QString::fromStdString(j.is_object() ? j.value("message", "") : a.result)};
   }
-  QCoro::Task<bool> canLaunch(QString url) override {
+  QCoro::Task<bool> canLaunch(QString url) override { return urlLauncher("canLaunch", std::move(url)); }
+  QCoro::Task<bool> launch(QString url) override { return urlLauncher("launch", std::move(url)); }
+
+ private:
+  // One call on the address launcher's channel; its answer is "true" or "false".
+  QCoro::Task<bool> urlLauncher(const char* method, QString url) {
     nlohmann::json args = nlohmann::json::object();
     args["url"] = url.toStdString();
-    const auto a = co_await call("vellora/url_launcher", "canLaunch", std::move(args));
-    if (a.kind != VELLORA_REPLY_SUCCESS)
-      throw PlatformError(a.kind == VELLORA_REPLY_ERROR ? a.result + ": " + a.message : "url_launcher: not implemented");
-    co_return a.result == "true";
-  }
-  QCoro::Task<bool> launch(QString url) override {
-    nlohmann::json args = nlohmann::json::object();
-    args["url"] = url.toStdString();
-    const auto a = co_await call("vellora/url_launcher", "launch", std::move(args));
+    const auto a = co_await call("vellora/url_launcher", method, std::move(args));
     if (a.kind != VELLORA_REPLY_SUCCESS)
       throw PlatformError(a.kind == VELLORA_REPLY_ERROR ? a.result + ": " + a.message : "url_launcher: not implemented");
     co_return a.result == "true";

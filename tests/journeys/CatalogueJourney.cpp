@@ -19,14 +19,8 @@ class CatalogueJourney : public JourneyTest {
  protected:
   // Signed in from the Cart tab, which swaps to the cart in place; the welcome message is let go by.
   void signIn(Client& app) {
-    ASSERT_TRUE(app.click("tabCart"));
-    ASSERT_TRUE(app.waitFor("signInEmailInput"));
-    ASSERT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
-    ASSERT_TRUE(app.type("signInPasswordInput", "student123"));
-    ASSERT_TRUE(app.click("signInButton"));
-    ASSERT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    ASSERT_TRUE(app.waitFor("snackbar", 5000));
-    ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    signInFromCart(app);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.click("tabHome"));
     ASSERT_TRUE(app.waitFor("featuredCard0"));
   }

@@ -27,14 +27,7 @@ class DownloadsJourney : public JourneyTest {
     for (const QString& pair : environment) options.environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
     Client& app = startClient(options);
     EXPECT_TRUE(app.waitFor("homePage", 10000));
-    EXPECT_TRUE(app.click("tabCart"));
-    EXPECT_TRUE(app.waitFor("signInEmailInput"));
-    EXPECT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
-    EXPECT_TRUE(app.type("signInPasswordInput", "student123"));
-    EXPECT_TRUE(app.click("signInButton"));
-    EXPECT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    EXPECT_TRUE(app.waitFor("snackbar", 5000));
-    EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    signInFromCart(app);
     EXPECT_TRUE(app.click("tabDashboard"));
     EXPECT_TRUE(app.waitFor("myCourseCard7", 10000));
     EXPECT_TRUE(app.type("dashboardSearch", "React"));

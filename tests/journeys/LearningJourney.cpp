@@ -23,14 +23,7 @@ class LearningJourney : public JourneyTest {
     return app;
   }
   void toDashboard(Client& app) {
-    EXPECT_TRUE(app.click("tabCart"));
-    EXPECT_TRUE(app.waitFor("signInEmailInput"));
-    EXPECT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
-    EXPECT_TRUE(app.type("signInPasswordInput", "student123"));
-    EXPECT_TRUE(app.click("signInButton"));
-    EXPECT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    EXPECT_TRUE(app.waitFor("snackbar", 5000));
-    EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    signInFromCart(app);
     EXPECT_TRUE(app.click("tabDashboard"));
     EXPECT_TRUE(app.waitFor("courseAndClass"));
   }

@@ -16,14 +16,8 @@ QString text(Client& app, const QString& name) { return app.property(name, "text
 class PaymentsJourney : public JourneyTest {
  protected:
   void signIn(Client& app, const QString& email) {
-    ASSERT_TRUE(app.click("tabCart"));
-    ASSERT_TRUE(app.waitFor("signInEmailInput"));
-    ASSERT_TRUE(app.type("signInEmailInput", email));
-    ASSERT_TRUE(app.type("signInPasswordInput", "student123"));
-    ASSERT_TRUE(app.click("signInButton"));
-    ASSERT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    ASSERT_TRUE(app.waitFor("snackbar", 5000));
-    ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    signInFromCart(app, email);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.click("tabHome"));
     ASSERT_TRUE(app.waitFor("featuredCard0"));
   }

@@ -223,6 +223,17 @@ Client& JourneyTest::startAtHome() {
   return app;
 }
 
+void JourneyTest::signInFromCart(Client& app, const QString& email, const QString& password) {
+  ASSERT_TRUE(app.click("tabCart"));
+  ASSERT_TRUE(app.waitFor("signInEmailInput"));
+  ASSERT_TRUE(app.type("signInEmailInput", email));
+  ASSERT_TRUE(app.type("signInPasswordInput", password));
+  ASSERT_TRUE(app.click("signInButton"));
+  ASSERT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("snackbar", 5000));
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 100) {
     if (done()) return true;

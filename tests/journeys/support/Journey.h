@@ -106,6 +106,9 @@ class JourneyTest : public testing::Test {
   Client& startClient(Client::Options options = {});
   // A fresh demo server and the client on it, at home with the featured courses in.
   Client& startAtHome();
+  // Signs in from the Cart tab with the form's button, and lets the welcome message go by.
+  void signInFromCart(Client& app, const QString& email = "student@vellora.test",
+                      const QString& password = "student123");
 };
 
 }  // namespace journey

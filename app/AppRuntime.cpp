@@ -12,6 +12,8 @@
 #include "ServerTranslator.h"
 #include "SiteSettings.h"
 #include "utils/Assets.h"
+#include "utils/FocusVisible.h"
+#include "utils/SplashPicture.h"
 #include "utils/Async.h"
 
 #include <QDir>
@@ -65,9 +67,12 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   g_runtime = new AppRuntime(host, arguments);
   const QString assets = QString::fromUtf8(host.assets_path ? host.assets_path : "");
   Assets::setRoot(assets);
+  SplashPicture::install(g_runtime->qml_, Assets::root() + QStringLiteral("/images/Splash.png"));
   // One Controls style, the one the screens are drawn for, chosen before the first component loads (otherwise
   // the platform's default style is loaded as well, and plain controls are drawn in it).
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  // Focus marks follow the input from the first event on.
+  FocusVisible::instance();
   Assets::loadFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
   if (!Deployment::current().usable()) {
@@ -83,8 +88,12 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   MyHttpoverrides::dropOldPictureCache(QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
   MyHttpoverrides::installForScreens(g_runtime->qml_, MyHttpoverrides::pictureCacheFolder());
   qml_register_types_Vellora();
-  // The start sequence runs on the event loop, once the host has registered the plug-ins.
-  QTimer::singleShot(0, g_runtime, [] { g_runtime->runStart(); });
+  // The start sequence runs on the event loop, once the host has registered the plug-ins; the splash is on
+  // screen while it runs (the local store alone takes a few hundred milliseconds on a cold keyring).
+  QTimer::singleShot(0, g_runtime, [] {
+    g_runtime->showBoot(false);
+    g_runtime->runStart();
+  });
   return true;
 }
 
@@ -115,7 +124,7 @@ QCoro::Task<void> AppRuntime::startSequence() {
   // 6. The screen tree, its texts looked up in the server's table (the site controller starts loading it).
   Registry::find<SiteController>();
   ServerTranslator::install(qml_);
-  showRoot();
+  qml_->rootContext()->setContextProperty(QStringLiteral("screensReady"), true);
 }
 
 void AppRuntime::runStart() { runLogged(startSequence()); }
@@ -125,7 +134,12 @@ void AppRuntime::showDeploymentProblems() {
   host_.set_root(host_.context, "qrc:/Vellora/Views/DeploymentProblems.qml");
 }
 
-void AppRuntime::showRoot() { host_.set_root(host_.context, "qrc:/Vellora/MyApp.qml"); }
+void AppRuntime::showBoot(bool screensReady) {
+  qml_->rootContext()->setContextProperty(QStringLiteral("screensReady"), screensReady);
+  host_.set_root(host_.context, "qrc:/Vellora/Boot.qml");
+}
+
+void AppRuntime::showRoot() { showBoot(true); }
 
 void RestartApp::restartApp() {
   // Later: the caller is part of the tree being replaced.

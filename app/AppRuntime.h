@@ -16,7 +16,7 @@ class AppRuntime : public QObject {
  public:
   static bool start(const VelloraAppHost& host, const QStringList& arguments);
   static AppRuntime* instance();
-  // Shows a fresh root (the start, and a restart of the whole tree).
+  // Shows a fresh root with the screens in it (a restart of the whole tree).
   void showRoot();
   // The window that names what is wrong with the deployment settings.
   void showDeploymentProblems();
@@ -28,6 +28,9 @@ class AppRuntime : public QObject {
  private:
   AppRuntime(const VelloraAppHost& host, QStringList arguments);
   void runStart();
+  // The root with the splash picture alone, shown before the start sequence; its screens load once
+  // `screensReady` (a property of the root context) turns true.
+  void showBoot(bool screensReady);
   QCoro::Task<void> startSequence();
 
   VelloraAppHost host_;

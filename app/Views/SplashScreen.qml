@@ -22,12 +22,11 @@ Item {
         objectName: "splashImage"
         anchors.fill: parent
         // asked for once the window's size is known, so it is decoded once
-        source: splash.Window.width > 0 ? Assets.url("images/Splash.png") : ""
+        source: splash.Window.width > 0 ? "image://splash/picture" : ""
         sourceSize: Qt.size(Math.ceil(splash.Window.width * Screen.devicePixelRatio),
                             Math.ceil(splash.Window.height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        onStatusChanged: if (status === Image.Ready) BenchMarks.markAtNextFrame("splash")
     }
 
     Spinner {

@@ -9,6 +9,7 @@
 #include "SiteController.h"
 #include "SiteSettings.h"
 #include "utils/Assets.h"
+#include "utils/SplashPicture.h"
 
 #include <QFile>
 #include <QObject>
@@ -46,6 +47,7 @@ class Setup : public QObject {
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
+    SplashPicture::install(engine, Assets::root() + QStringLiteral("/images/Splash.png"));
     Registry::find<SiteController>();
     ServerTranslator::install(engine);
     engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),

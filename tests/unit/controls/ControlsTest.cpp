@@ -3,12 +3,16 @@
 #include "utils/CustomDate.h"
 #include "utils/CustomSnackBar.h"
 #include "utils/CustomText.h"
+#include "utils/FocusVisible.h"
 #include "utils/HeaderRules.h"
 #include "utils/LayoutRules.h"
 #include "Service/ThemeService.h"
 #include "utils/ProgressDialog.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QTranslator>
@@ -357,6 +361,40 @@ TEST(ThemeContrast, SecondaryTextsAndDimmer) {
     EXPECT_GE(dim.alphaF(), 0.5) << isDark;
     EXPECT_GE(AppStyles::contrast(AppStyles::focusRing(isDark), isDark ? Qt::black : Qt::white), 3.0) << isDark;
   }
+}
+
+// Focus marks follow the input: on from a key press, off from a pointer press; moves and releases change
+// nothing. Events sent to a window count; the same event passing through the window's items does not.
+TEST(FocusVisibleMode, KeysTurnItOnPointerPressesOff) {
+  FocusVisible& mode = *FocusVisible::instance();
+  QWindow window;
+  const QPointF at(5, 5);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent tabUp(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  struct Step {
+    QEvent* event;
+    bool after;
+  };
+  const Step steps[] = {{&press, false}, {&tab, true}, {&tabUp, true}, {&move, true}, {&release, true},
+                        {&press, false}, {&move, false}, {&tab, true}};
+  QSignalSpy changed(&mode, &FocusVisible::keyboardChanged);
+  int flips = 0;
+  bool before = mode.keyboard();
+  for (const Step& step : steps) {
+    QCoreApplication::sendEvent(&window, step.event);
+    EXPECT_EQ(mode.keyboard(), step.after) << "after event " << step.event->type();
+    if (mode.keyboard() != before) ++flips;
+    before = mode.keyboard();
+  }
+  EXPECT_EQ(changed.count(), flips) << "one signal per change";
+  // A key press delivered to a plain object (an item on the event's way) leaves it as it is.
+  QCoreApplication::sendEvent(&window, &press);
+  QObject item;
+  QCoreApplication::sendEvent(&item, &tab);
+  EXPECT_FALSE(mode.keyboard());
 }
 
 int main(int argc, char** argv) {

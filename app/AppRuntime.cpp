@@ -7,6 +7,7 @@
 #include "Http.h"
 #include "LoadState.h"
 #include "LocalStore.h"
+#include "QuizClock.h"
 #include "Registry.h"
 #include "SiteController.h"
 #include "ServerTranslator.h"
@@ -29,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <string_view>
 
 extern void qml_register_types_Vellora();
 
@@ -50,6 +52,32 @@ void setUpNotificationChannel(VelloraMessengerRef messenger) {
   };
   VelloraMessengerInvokeMethod(messenger, "vellora/notifications", "initialize", channel.dump().c_str(), nullptr,
                                nullptr);
+}
+
+// Under automation (a test drives the program through the engine's socket), quiz time can be moved on:
+// the attempts run on a clock that a call on this channel makes jump ("advanceQuizClock", {"ms": n}).
+// Without the automation socket neither the channel nor the clock exists.
+void setUpAutomationChannel(VelloraMessengerRef messenger) {
+  if (qEnvironmentVariableIsEmpty("VELLORA_AUTOMATION_SOCKET")) return;
+  // Kept to the end of the process (its timer must not outlive the application object in a destructor).
+  static auto* clock = new JumpingQuizClock;
+  QuizClock::setCurrent(clock);
+  VelloraMessengerSetMethodHandler(
+      messenger, "vellora/automation",
+      [](const char* method, const char* arguments, VelloraReplyRef reply, void*) {
+        if (std::string_view(method) != "advanceQuizClock") {
+          VelloraReplyNotImplemented(reply);
+          return;
+        }
+        const auto args = nlohmann::json::parse(arguments, nullptr, false);
+        if (!args.is_object() || !args.contains("ms") || !args["ms"].is_number()) {
+          VelloraReplyError(reply, "bad-arguments", "advanceQuizClock needs a number \"ms\"", nullptr);
+          return;
+        }
+        clock->jump(args["ms"].get<qint64>());
+        VelloraReplySuccess(reply, nlohmann::json{{"now", clock->now()}, {"pending", clock->pending()}}.dump().c_str());
+      },
+      nullptr);
 }
 
 }  // namespace
@@ -118,6 +146,7 @@ QCoro::Task<void> AppRuntime::startSequence() {
   ConnectivityMonitor::instance()->start();
   // 3-5. Media engine (the players bring their own), bindings, the notification channel.
   setUpNotificationChannel(host_.messenger);
+  setUpAutomationChannel(host_.messenger);
   DashboardBinding::dependencies();
   // 7. The site settings, not waited for.
   runLogged(SiteSettings::loadCurrencySymbol());

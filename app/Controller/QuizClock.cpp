@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -80,4 +81,78 @@ void ManualQuizClock::advance(qint64 ms) {
     fn();
   }
   now_ = end;
+}
+
+// ---- JumpingQuizClock ---------------------------------------------------------------------------------------
+
+struct JumpingQuizClock::State {
+  QElapsedTimer elapsed;
+  QTimer timer;  // armed for the earliest due callback
+};
+
+JumpingQuizClock::JumpingQuizClock() : state_(std::make_unique<State>()) {
+  state_->elapsed.start();
+  state_->timer.setSingleShot(true);
+  state_->timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&state_->timer, &QTimer::timeout, [this] { runDue(); });
+}
+
+JumpingQuizClock::~JumpingQuizClock() = default;
+
+qint64 JumpingQuizClock::now() const { return state_->elapsed.elapsed() + offset_; }
+
+quint64 JumpingQuizClock::after(qint64 delayMs, std::function<void()> fn) {
+  const quint64 id = ++next_;
+  due_.emplace(std::make_pair(now() + std::max<qint64>(0, delayMs), id), std::move(fn));
+  arm();
+  return id;
+}
+
+void JumpingQuizClock::cancel(quint64 id) {
+  for (auto it = due_.begin(); it != due_.end(); ++it)
+    if (it->first.second == id) {
+      due_.erase(it);
+      break;
+    }
+  arm();
+}
+
+void JumpingQuizClock::jump(qint64 ms) {
+  // As if the time had passed: each callback runs with "now" at its due time, so what it schedules
+  // counts from there (and may fall due within the same jump).
+  const qint64 end = now() + std::max<qint64>(0, ms);
+  running_ = true;
+  while (!due_.empty() && due_.begin()->first.first <= end) {
+    auto it = due_.begin();
+    if (const qint64 at = it->first.first; at > now()) offset_ += at - now();
+    auto fn = std::move(it->second);
+    due_.erase(it);
+    fn();
+  }
+  if (end > now()) offset_ += end - now();
+  running_ = false;
+  runDue();
+}
+
+void JumpingQuizClock::runDue() {
+  // A callback may schedule or cancel others; the loop looks at the map afresh each time.
+  if (running_) return;
+  running_ = true;
+  while (!due_.empty() && due_.begin()->first.first <= now()) {
+    auto it = due_.begin();
+    auto fn = std::move(it->second);
+    due_.erase(it);
+    fn();
+  }
+  running_ = false;
+  arm();
+}
+
+void JumpingQuizClock::arm() {
+  if (running_) return;
+  if (due_.empty()) {
+    state_->timer.stop();
+    return;
+  }
+  state_->timer.start(static_cast<int>(std::clamp<qint64>(due_.begin()->first.first - now(), 0, 24 * 3600 * 1000)));
 }

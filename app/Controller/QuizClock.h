@@ -37,3 +37,29 @@ class ManualQuizClock final : public QuizClock {
   quint64 next_ = 0;
   std::map<std::pair<qint64, quint64>, std::function<void()>> due_;
 };
+
+// Real time that an automated run can also move forward at once: `now()` is the monotonic clock plus the
+// jumps made so far, and a jump runs every callback that falls due within it, in order of due time and
+// with "now" at its due time (so a countdown can be taken to its end without waiting). The program uses it only when automation is on.
+class JumpingQuizClock final : public QuizClock {
+ public:
+  JumpingQuizClock();
+  ~JumpingQuizClock() override;
+  qint64 now() const override;
+  quint64 after(qint64 delayMs, std::function<void()> fn) override;
+  void cancel(quint64 id) override;
+  // Moves time forward by `ms` (negative counts as 0) and runs what fell due.
+  void jump(qint64 ms);
+  int pending() const { return static_cast<int>(due_.size()); }
+
+ private:
+  void runDue();
+  void arm();
+
+  struct State;
+  std::unique_ptr<State> state_;
+  qint64 offset_ = 0;
+  quint64 next_ = 0;
+  bool running_ = false;
+  std::map<std::pair<qint64, quint64>, std::function<void()>> due_;
+};

@@ -132,7 +132,7 @@ void Automation::startStallProbe() {
 
 void Automation::answerAfterFrame(QLocalSocket* socket) {
   QQuickWindow* window = controller_->window.get();
-  waitingForFrame_ = true;
+  waitingForAnswer_ = true;
   auto* once = new QObject(this);
   QPointer<QLocalSocket> client(socket);
   connect(
@@ -141,7 +141,7 @@ void Automation::answerAfterFrame(QLocalSocket* socket) {
         if (once->property("done").toBool()) return;
         once->setProperty("done", true);
         once->deleteLater();
-        waitingForFrame_ = false;
+        waitingForAnswer_ = false;
         if (QLocalSocket* socket = client.data(); socket && socket->state() == QLocalSocket::ConnectedState) {
           socket->write(QByteArrayLiteral("{\"ok\":true}\n"));
           socket->flush();
@@ -152,6 +152,40 @@ void Automation::answerAfterFrame(QLocalSocket* socket) {
   window->update();
 }
 
+void Automation::answerLater(QLocalSocket* socket, const QByteArray& answer) {
+  waitingForAnswer_ = false;
+  if (!socket || socket->state() != QLocalSocket::ConnectedState) return;
+  socket->write(answer + '\n');
+  socket->flush();
+  onReadyRead(socket);  // lines that came meanwhile
+}
+
+void Automation::answerFromApp(QLocalSocket* socket, const QJsonObject& command) {
+  struct Pending {
+    QPointer<Automation> self;
+    QPointer<QLocalSocket> socket;
+  };
+  waitingForAnswer_ = true;
+  const QByteArray method = command.value("method").toString().toUtf8();
+  const QByteArray args = QJsonDocument(command.value("args").toObject()).toJson(QJsonDocument::Compact);
+  VelloraMessengerInvokeMethod(
+      &controller_->engine->messenger, "vellora/automation", method.constData(), args.constData(),
+      [](VelloraReplyKind kind, const char* result, const char* message, const char*, void* data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        if (!pending->self) return;
+        QJsonObject out;
+        if (kind == VELLORA_REPLY_SUCCESS) {
+          out = {{"ok", true}};
+          out["result"] = QJsonDocument::fromJson(QByteArray("[") + result + "]").array().at(0);
+        } else {
+          out = {{"ok", false},
+                 {"error", kind == VELLORA_REPLY_ERROR ? QString::fromUtf8(message) : QStringLiteral("not implemented")}};
+        }
+        pending->self->answerLater(pending->socket.data(), QJsonDocument(out).toJson(QJsonDocument::Compact));
+      },
+      new Pending{this, socket});
+}
+
 void Automation::onConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -160,10 +194,15 @@ void Automation::onConnection() {
 }
 
 void Automation::onReadyRead(QLocalSocket* socket) {
-  while (!waitingForFrame_ && socket->canReadLine()) {
+  while (!waitingForAnswer_ && socket->canReadLine()) {
     const QByteArray line = socket->readLine().trimmed();
-    if (QJsonDocument::fromJson(line).object().value("cmd").toString() == QLatin1String("frame")) {
+    const QJsonObject cmd = QJsonDocument::fromJson(line).object();
+    if (cmd.value("cmd").toString() == QLatin1String("frame")) {
       answerAfterFrame(socket);
+      return;
+    }
+    if (cmd.value("cmd").toString() == QLatin1String("app")) {
+      answerFromApp(socket, cmd);
       return;
     }
     const QByteArray answer = handle(line);

@@ -1,6 +1,6 @@
 // Test automation: when the environment names a socket (VELLORA_AUTOMATION_SOCKET), the engine listens on
 // it and lets a test drive the view by control names: find, click, type, press keys, read properties and
-// save screenshots. Nothing listens unless a test asked for it.
+// save screenshots, and pass calls to the app's automation channel. Nothing listens unless a test asked for it.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+class QJsonObject;
 class QLocalServer;
 class QLocalSocket;
 struct VelloraViewControllerState;
@@ -31,10 +32,15 @@ class Automation : public QObject {
   // "stalls": the longest wait of the UI thread's queue since the last reset (a probe thread posts to it
   // every millisecond and measures how long each post waited).
   void startStallProbe();
+  // "app": a call on the app's "vellora/automation" channel ({"method": …, "args": {…}}); answered with the
+  // app's reply ({"ok": true, "result": …}) once it comes.
+  void answerFromApp(QLocalSocket* socket, const QJsonObject& command);
+  // Writes an answer that came later and reads the lines that came meanwhile.
+  void answerLater(QLocalSocket* socket, const QByteArray& answer);
 
   VelloraViewControllerState* controller_;
   QLocalServer* server_;
-  bool waitingForFrame_ = false;
+  bool waitingForAnswer_ = false;  // a "frame" or "app" answer is pending: later lines wait
   std::atomic<bool> probing_{false};
   std::atomic<long long> worstStallUs_{0};
   std::thread probe_;

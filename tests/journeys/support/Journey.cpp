@@ -122,6 +122,12 @@ QJsonObject Client::command(const QJsonObject& cmd) {
   return QJsonDocument::fromJson(socket_.readLine()).object();
 }
 
+bool Client::advanceQuizClock(qint64 ms) {
+  return command({{"cmd", "app"}, {"method", "advanceQuizClock"}, {"args", QJsonObject{{"ms", ms}}}})
+      .value("ok")
+      .toBool();
+}
+
 bool Client::waitFor(const QString& name, int timeoutMs, bool shown) {
   QElapsedTimer timer;
   timer.start();

@@ -67,6 +67,9 @@ class Client {
   bool key(const QString& key);
   QJsonValue property(const QString& name, const QString& prop);
   bool screenshot(const QString& path);
+  // Moves the quiz attempts' clock forward (the program runs them on a clock automation can make jump);
+  // what falls due runs before the answer. False when the program refused.
+  bool advanceQuizClock(qint64 ms);
   // Closes the window and waits for the process; returns its exit code (-1 when it did not end).
   int closeAndWait(int timeoutMs = 10000);
   int waitForExit(int timeoutMs = 10000);

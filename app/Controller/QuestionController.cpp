@@ -113,6 +113,10 @@ QString QuestionController::timerText() const {
   return QuizRules::timerDigits(deadline_ ? remainingSeconds() : 0) + ' ' + translated("minute(s)");
 }
 
+bool QuestionController::timerWarning() const {
+  return deadline_ && !ending_ && QuizRules::timerWarning(quiz_, remainingSeconds());
+}
+
 QString QuestionController::timerLabel() const { return translated(QuizRules::timerLabelKey(quiz_)); }
 
 void QuestionController::startPeriod(int expiryIndex) {
@@ -446,6 +450,21 @@ void QuestionController::openAttemptReview(const QVariant& quizTestId) {
 }
 
 // ---- absences -----------------------------------------------------------------------------------------------
+
+void QuestionController::watchWindow(QWindow* window) {
+  if (!window) return;
+  QWindow* top = window;
+  while (top->parent()) top = top->parent();
+  QPointer<QWindow> view(window), outer(top);
+  auto check = [this, view, outer] {
+    auto shown = [](const QWindow* w) {
+      return !w || (w->visibility() != QWindow::Minimized && w->visibility() != QWindow::Hidden);
+    };
+    windowShown(shown(view.data()) && shown(outer.data()));
+  };
+  connect(window, &QWindow::visibilityChanged, this, check);
+  if (top != window) connect(top, &QWindow::visibilityChanged, this, check);
+}
 
 void QuestionController::windowShown(bool shown) {
   if (!shown) {

@@ -10,6 +10,7 @@
 #include "QuizClock.h"
 
 #include <QObject>
+#include <QWindow>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -36,6 +37,7 @@ class QuestionController : public QObject {
   Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY tick)
   Q_PROPERTY(QString timerText READ timerText NOTIFY tick)
   Q_PROPERTY(QString timerLabel READ timerLabel NOTIFY attemptChanged)
+  Q_PROPERTY(bool timerWarning READ timerWarning NOTIFY tick)
   Q_PROPERTY(bool isWarmingUp READ isWarmingUp NOTIFY warmingUpChanged)
   Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submittingChanged)
   Q_PROPERTY(bool isProcessingResult READ isProcessingResult NOTIFY processingChanged)
@@ -77,6 +79,7 @@ class QuestionController : public QObject {
   int remainingSeconds() const;
   QString timerText() const;
   QString timerLabel() const;
+  bool timerWarning() const;
   bool isWarmingUp() const { return warmingUp_; }
   bool isSubmitting() const { return submitting_; }
   bool isProcessingResult() const { return processing_; }
@@ -123,6 +126,10 @@ class QuestionController : public QObject {
   Q_INVOKABLE void retryEnding() { finalSubmit(); }
   // The window was minimised or hidden (false) or shown again (true). Focus changes do not count.
   Q_INVOKABLE void windowShown(bool shown);
+  // Follows the window the quiz screen is drawn in and the top-level window around it (the view is
+  // embedded in the program's own window, and the window manager minimises that one): hidden or minimised
+  // either way counts as away, shown again as back.
+  Q_INVOKABLE void watchWindow(QWindow* window);
   // A key on the shown question: 1-9 tick or untick option n of a multiple-choice question, Enter sends
   // the answer as "Continue"/"Submit" does. Inert during the warm-up, the ending, the absence warning and
   // while an answer is on its way; a key held with Ctrl, Alt or Meta is not the quiz's. True when the key

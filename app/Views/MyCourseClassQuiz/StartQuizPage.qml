@@ -18,6 +18,7 @@ Page {
 
     Component.onCompleted: {
         if (qc) qc.start();
+        watchWindow();
         page.forceActiveFocus();
     }
     // 1-9 tick an option, Enter sends; a text answer keeps its digits and sends with Ctrl+Enter.
@@ -27,13 +28,16 @@ Page {
     }
     Component.onDestruction: Registry.leave("QuestionController", page)
 
-    // Absences: the window minimised or hidden, then shown again. Focus changes alone do not count.
-    Connections {
-        target: page.Window.window
-        function onVisibilityChanged(visibility) {
-            if (page.qc) page.qc.windowShown(visibility !== Window.Minimized && visibility !== Window.Hidden)
+    // Absences: the window (or the program's window around it) minimised or hidden, then shown again.
+    // Focus changes alone do not count.
+    property bool windowWatched: false
+    function watchWindow() {
+        if (!windowWatched && page.qc && page.Window.window) {
+            page.qc.watchWindow(page.Window.window);
+            windowWatched = true;
         }
     }
+    Window.onWindowChanged: watchWindow()
     Connections {
         target: page.qc
         function onSummaryReady() {

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <set>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -159,6 +161,7 @@ TEST_F(QuizAttemptTest, CountdownOnTheClock) {
          clock.advance(119'000);
          EXPECT_EQ(c.remainingSeconds(), 1);
          EXPECT_EQ(c.timerText(), "00:01 minute(s)");
+         EXPECT_TRUE(c.timerWarning());
          clock.advance(1'000);
        },
        2, 0},
@@ -180,6 +183,9 @@ TEST_F(QuizAttemptTest, CountdownOnTheClock) {
        [&](QuestionController& c) {
          c.questionSelect(1);
          EXPECT_EQ(c.timerText(), "10:00 minute(s)");
+         EXPECT_FALSE(c.timerWarning());
+         clock.advance(9 * 60'000);
+         EXPECT_TRUE(c.timerWarning()) << "the last minute of the quiz";
          clock.advance(10 * 60'000);
          clock.advance(10 * 60'000);
        },
@@ -334,6 +340,31 @@ TEST_F(QuizAttemptTest, AbsencesEndTheAttemptOnce) {
   EXPECT_EQ(c.absences(), 2);
 }
 
+// The quiz screen is drawn in a view embedded in the program's window; the window manager minimises the
+// program's window, not the view: either one minimised or hidden is an absence.
+TEST_F(QuizAttemptTest, TheOuterWindowMinimisedIsAnAbsenceToo) {
+  auto& c = begin(3, {{"question_time_type", 1}, {"question_time", 10}});
+  QWindow outer;
+  QWindow view(&outer);
+  outer.show();
+  view.show();
+  c.watchWindow(&view);
+  outer.showMinimized();
+  QTest::qWait(20);
+  outer.showNormal();
+  QTest::qWait(20);
+  EXPECT_EQ(c.absences(), 1);
+  EXPECT_EQ(c.absenceMessage(), "You have been out of Quiz 1 times");
+  view.hide();
+  QTest::qWait(20);
+  view.show();
+  QTest::qWait(20);
+  EXPECT_EQ(c.absences(), 2);
+  outer.requestActivate();  // focus alone: no absence
+  QTest::qWait(20);
+  EXPECT_EQ(c.absences(), 2);
+}
+
 TEST_F(QuizAttemptTest, RefusalsAndFailures) {
   auto& c = begin(3, {{"question_time_type", 1}, {"question_time", 10}});
   // Nothing ticked / nothing typed: nothing is sent.
@@ -399,6 +430,40 @@ TEST_F(QuizAttemptTest, NoQuestionsAndUnreadablePreview) {
     EXPECT_EQ(c.timeTaken(), "Time taken: 00:00 minute(s)");
   }
   EXPECT_EQ(sent("/api/quiz-final-submit"), 2u);
+}
+
+// The clock automated runs use: real time that can also jump. A jump runs what fell due within it, in due
+// order, each with "now" at its due time; what a callback schedules or cancels is respected; what is not
+// due yet still comes on time.
+TEST(JumpingQuizClock, JumpsRunWhatFellDueAndTheRestComesOnTime) {
+  JumpingQuizClock clock;
+  std::vector<std::string> ran;
+  const qint64 start = clock.now();
+  clock.after(5000, [&] { ran.push_back("5s"); });
+  const quint64 cancelled = clock.after(2000, [&] { ran.push_back("cancelled"); });
+  clock.after(1000, [&] {
+    EXPECT_GE(clock.now() - start, 1000);
+    EXPECT_LT(clock.now() - start, 1500) << "now is the callback's due time, not the jump's end";
+    ran.push_back("1s");
+    clock.cancel(cancelled);
+    clock.after(500, [&] { ran.push_back("1s+500"); });  // due within the same jump
+  });
+  clock.after(60000, [&] { ran.push_back("60s"); });
+  clock.after(100, [&] { ran.push_back("on time"); });
+  clock.jump(-50);  // time never goes back
+  EXPECT_TRUE(ran.empty());
+  // Real time: only the 100 ms one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
+  EXPECT_EQ(ran, std::vector<std::string>{"on time"});
+  clock.jump(10000);
+  EXPECT_GE(clock.now() - start, 10000);
+  EXPECT_EQ(ran, (std::vector<std::string>{"on time", "1s", "1s+500", "5s"}));
+  EXPECT_EQ(clock.pending(), 1);
+  // A callback scheduled after the jump counts from the new "now".
+  clock.after(50, [&] { ran.push_back("after the jump"); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 5; }, 2000));
+  EXPECT_EQ(ran.back(), "after the jump");
+  EXPECT_EQ(clock.pending(), 1);
 }
 
 int main(int argc, char** argv) {

@@ -133,6 +133,11 @@ OptionMark optionMark(const Quiz& quiz, bool submitted, std::int64_t optionStatu
 
 bool canStart(const std::optional<Quiz>& quiz) { return quiz && quiz->multipleAttend == 1; }
 
+bool timerWarning(const Quiz& quiz, qint64 remainingSeconds) {
+  if (!hasTimeLimit(quiz) || remainingSeconds < 0) return false;
+  return remainingSeconds <= (quiz.questionTimeType == 1 ? 60 : 10);
+}
+
 bool hasTimeLimit(const Quiz& quiz) { return quiz.questionTime.value_or(0) > 0; }
 
 nlohmann::ordered_json answerBody(const std::string& type, const nlohmann::json& assignId,

@@ -62,6 +62,8 @@ OptionMark optionMark(const Quiz& quiz, bool submitted, std::int64_t optionStatu
 // The details tab offers "Start Quiz" only when the quiz allows another attempt (multiple_attend 1).
 bool canStart(const std::optional<Quiz>& quiz);
 // The countdown exists only for a positive time limit; 0 or absent means no limit.
+// The countdown turns to a warning in its last minute for the whole quiz, its last 10 seconds per question.
+bool timerWarning(const Quiz& quiz, qint64 remainingSeconds);
 bool hasTimeLimit(const Quiz& quiz);
 
 // The body of one answer: type, assign_id, quiz_test_id, ans (the ticked ids in tick order for "M", the

@@ -11,7 +11,8 @@ Column {
         objectName: "quizTimerText"
         anchors.right: parent.right
         text: timer.qc ? timer.qc.timerText : ""
-        color: "white"
+        // Red in the last minute of the quiz, the last ten seconds of a question.
+        color: timer.qc && timer.qc.timerWarning ? "#ff5252" : "white"
         font.pixelSize: 18
         font.bold: true
         font.family: Assets.fontFamily

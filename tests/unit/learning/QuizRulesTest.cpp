@@ -24,6 +24,26 @@ TEST(QuizRules, TimerDigitsAndLabel) {
     EXPECT_EQ(timerLabelKey(quizOf({{"question_time_type", type}})), key) << type;
 }
 
+TEST(QuizRules, TimerWarning) {
+  struct Case {
+    json settings;
+    qint64 remaining;
+    bool warning;
+  };
+  const Case cases[] = {
+      {{{"question_time_type", 1}, {"question_time", 10}}, 61, false},
+      {{{"question_time_type", 1}, {"question_time", 10}}, 60, true},
+      {{{"question_time_type", 1}, {"question_time", 10}}, 0, true},
+      {{{"question_time_type", 0}, {"question_time", 1}}, 11, false},
+      {{{"question_time_type", 0}, {"question_time", 1}}, 10, true},
+      {{{"question_time_type", 0}, {"question_time", 0}}, 5, false},
+      {{{"question_time_type", 1}}, 5, false},
+      {{{"question_time_type", 1}, {"question_time", 10}}, -1, false},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(timerWarning(quizOf(t.settings), t.remaining), t.warning) << t.settings.dump() << " " << t.remaining;
+}
+
 TEST(QuizRules, TimeTaken) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.15", "01:09"}, {"2.5", "02:30"},  {"30.25", "30:15"}, {"25.25", "25:15"}, {"0", "00:00"},

@@ -22,6 +22,8 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps dbus dbus-x11 gnome-keyring libsecret-tools socat
+  # a window manager and its remote control, for the journeys that minimise and restore the window
+  openbox xdotool
   # fonts with Arabic and Latin glyphs
   fonts-noto-core fonts-dejavu-core fontconfig
   # rendering the artwork sources (app/assets/src/render.sh)

@@ -63,6 +63,8 @@ Page {
                 model: ["Instruction", "Results", "Q/A"]
                 TabButton {
                     required property string modelData
+                    required property int index
+                    objectName: "quizDetailsTab" + index
                     text: qsTr(modelData)
                     font.family: Assets.fontFamily
                 }

@@ -35,14 +35,7 @@ class QuizJourney : public JourneyTest {
   // Signed in from the Cart tab, the welcome message let go, then the quiz tab of the dashboard.
   Client& startOnQuizzes() {
     Client& app = startAtHome();
-    EXPECT_TRUE(app.click("tabCart"));
-    EXPECT_TRUE(app.waitFor("signInEmailInput"));
-    EXPECT_TRUE(app.type("signInEmailInput", "student@vellora.test"));
-    EXPECT_TRUE(app.type("signInPasswordInput", "student123"));
-    EXPECT_TRUE(app.click("signInButton"));
-    EXPECT_TRUE(app.waitFor("signInPage", 10000, /*shown=*/false));
-    EXPECT_TRUE(app.waitFor("snackbar", 5000));
-    EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+    signInFromCart(app);
     EXPECT_TRUE(app.click("tabDashboard"));
     EXPECT_TRUE(app.waitFor("courseAndClass"));
     EXPECT_TRUE(app.click("dashboardTab2"));
@@ -144,6 +137,26 @@ TEST_F(QuizJourney, PerQuestionExpiryToTheSummaryThenDetailsAttemptsReviewAndQue
   ASSERT_TRUE(app.click("quizSendComment"));
   ASSERT_TRUE(app.waitFor("quizComment0", 10000));
   EXPECT_TRUE(app.waitForText("Is the next attempt timed too?"));
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// Leaving with "Yes" ends the attempt: one final submission, the summary, and nothing more when time runs on.
+TEST_F(QuizJourney, LeavingWithYesEndsTheAttemptOnce) {
+  Client& app = startOnQuizzes();
+  openQuiz(app, QStringLiteral("بدقيقة لكل سؤال"));
+  startAttempt(app);
+  ASSERT_TRUE(app.key("Esc"));
+  if (!app.waitFor("customAlertYes", 2000)) app.key("Esc");  // the first key may find the focus elsewhere
+  ASSERT_TRUE(app.waitFor("customAlertYes", 3000));
+  ASSERT_TRUE(app.click("customAlertYes"));
+  ASSERT_TRUE(app.waitFor("quizResultSummary", 15000));
+  ASSERT_TRUE(app.advanceQuizClock(180000));
+  QThread::msleep(300);
+  EXPECT_TRUE(shown(app, "quizResultSummary"));
+  int finals = 0;
+  for (const QString& path : server->requestedPaths())
+    if (path.startsWith("/api/quiz-final-submit")) ++finals;
+  EXPECT_EQ(finals, 1);
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 

@@ -253,8 +253,6 @@ class WindowManager {
 }  // namespace
 
 TEST_F(QuizJourney, MinimisedTwiceUnderAWindowManagerTheAttemptEndsOnce) {
-  WindowManager wm;
-  ASSERT_TRUE(wm.running()) << "openbox (scripts/setup-deps.sh installs it)";
   Client& app = startOnQuizzes();
   openQuiz(app, QStringLiteral("بترتيب عشوائي"));
   ASSERT_TRUE(app.click("quizDetailsStart"));
@@ -263,6 +261,11 @@ TEST_F(QuizJourney, MinimisedTwiceUnderAWindowManagerTheAttemptEndsOnce) {
   ASSERT_TRUE(app.waitFor("startQuizPage", 10000));
   ASSERT_TRUE(app.advanceQuizClock(2000));
   ASSERT_TRUE(counterIs(app, "1/4"));
+  // The window manager comes once the attempt runs: it takes over the window as it is, and the steps before
+  // run as in every other journey.
+  WindowManager wm;
+  ASSERT_TRUE(wm.running()) << "openbox (scripts/setup-deps.sh installs it)";
+  QThread::msleep(500);
   const QStringList windows = WindowManager::windowsOf(app.pid());
   ASSERT_FALSE(windows.isEmpty());
 

@@ -32,6 +32,20 @@ inline QString reasonOf(const QString& message) {
   return message.isEmpty() ? HomeController::translate("Something went wrong") : message;
 }
 
+// The questions under a course or a quiz as the screens list them: the asker's picture and name, the date
+// and the text (empty where the record has none).
+inline QVariantList commentRows(const std::optional<std::vector<Comment>>& comments) {
+  QVariantList out;
+  if (!comments) return out;
+  for (const Comment& c : *comments)
+    out.push_back(QVariantMap{
+        {"image", c.user ? QString::fromStdString(c.user->image) : QString()},
+        {"name", c.user ? QString::fromStdString(c.user->name.value_or("")) : QString()},
+        {"date", QString::fromStdString(c.commentDate.value_or(""))},
+        {"comment", QString::fromStdString(c.comment.value_or(""))}});
+  return out;
+}
+
 // A question posted under a course or a quiz: taken only with a 200 whose `success` is not false; the
 // server's message either way (empty when the answer is not JSON or did not arrive).
 struct Posted {

@@ -179,15 +179,7 @@ QVariantList MyCourseController::files() const {
 }
 
 QVariantList MyCourseController::comments() const {
-  QVariantList out;
-  if (!courseDetails_.comments) return out;
-  for (const Comment& c : *courseDetails_.comments)
-    out.push_back(QVariantMap{
-        {"image", c.user ? QString::fromStdString(c.user->image) : QString()},
-        {"name", c.user ? QString::fromStdString(c.user->name.value_or("")) : QString()},
-        {"date", QString::fromStdString(c.commentDate.value_or(""))},
-        {"comment", QString::fromStdString(c.comment.value_or(""))}});
-  return out;
+  return LearningLoad::commentRows(courseDetails_.comments);
 }
 
 // ---- the list -----------------------------------------------------------------------------------------------

@@ -209,15 +209,7 @@ QUrl QuizController::htmlBase() const { return QUrl(app_config::serverOrigin() +
 bool QuizController::canStart() const { return QuizRules::canStart(quizDetails_.quiz); }
 
 QVariantList QuizController::comments() const {
-  QVariantList out;
-  if (!quizDetails_.comments) return out;
-  for (const Comment& c : *quizDetails_.comments)
-    out.push_back(QVariantMap{
-        {"image", c.user ? QString::fromStdString(c.user->image) : QString()},
-        {"name", c.user ? QString::fromStdString(c.user->name.value_or("")) : QString()},
-        {"date", QString::fromStdString(c.commentDate.value_or(""))},
-        {"comment", QString::fromStdString(c.comment.value_or(""))}});
-  return out;
+  return LearningLoad::commentRows(quizDetails_.comments);
 }
 
 void QuizController::setCommentText(const QString& text) {

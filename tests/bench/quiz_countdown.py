@@ -9,19 +9,9 @@ test; it needs a display:
     cmake --build --preset default --target vellora_mobile lms-devserver
     ./scripts/session.sh python3 tests/bench/quiz_countdown.py [--runs 3] [--seconds 10]
 """
-import argparse, glob, json, os, re, socket, statistics, subprocess, sys, tempfile, time
+import argparse, os, re, statistics, sys, tempfile, time
 
-BIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "bin")
-
-
-def cpu_ns(pid):
-    total = 0
-    for f in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            total += int(open(f).read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
+from bench import BIN, Driver, Program, Server, client_env
 
 
 def seconds_of(text):
@@ -35,36 +25,21 @@ def main():
     p.add_argument("--seconds", type=float, default=10.0)
     a = p.parse_args()
     with tempfile.TemporaryDirectory() as tmp:
-        server = subprocess.Popen([os.path.join(BIN, "lms-devserver"), "--port", "0", "--data-dir", tmp + "/d"],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        origin = re.search(r"http://\S+", server.stdout.readline()).group(0)
-        sock = tmp + "/a.sock"
-        env = dict(os.environ, VELLORA_SERVER_ORIGIN=origin, VELLORA_APP_DATA_DIR=tmp + "/a",
-                   VELLORA_AUTOMATION_SOCKET=sock, HOME=tmp)
-        client = subprocess.Popen([os.path.join(BIN, "vellora_mobile")], env=env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server = Server(tmp, 42)
+        sock = os.path.join(tmp, "a.sock")
+        client = Program([os.path.join(BIN, "vellora_mobile")], dict(client_env(tmp, "quiz", server.origin, sock), HOME=tmp))
         try:
-            s = socket.socket(socket.AF_UNIX)
-            for _ in range(400):
-                try:
-                    s.connect(sock)
-                    break
-                except OSError:
-                    time.sleep(0.05)
-            f = s.makefile("rw")
+            driver = Driver(sock, timeout=20)
 
             def cmd(**k):
-                f.write(json.dumps(k) + "\n")
-                f.flush()
-                return json.loads(f.readline())
+                return driver.cmd(**k)
 
             def wait(name, shown=True, timeout=60):
-                end = time.time() + timeout
-                while cmd(cmd="find", name=name).get("visible") != shown:
-                    if time.time() > end:
-                        cmd(cmd="screenshot", path=os.path.join(tempfile.gettempdir(), "quiz_countdown_failed.png"))
-                        sys.exit(f"{name} never {'showed' if shown else 'went'}")
-                    time.sleep(0.05)
+                try:
+                    driver.wait(name, shown, timeout)
+                except RuntimeError as e:
+                    cmd(cmd="screenshot", path=os.path.join(tempfile.gettempdir(), "quiz_countdown_failed.png"))
+                    sys.exit(str(e))
 
             def do(**k):
                 r = cmd(**k)
@@ -77,9 +52,9 @@ def main():
 
             def measure():
                 time.sleep(1.0)  # let the screen settle
-                c0, t0 = cpu_ns(client.pid), time.monotonic()
+                c0, t0 = client.cpu_ns(), time.monotonic()
                 time.sleep(a.seconds)
-                return (cpu_ns(client.pid) - c0) / 1e6 / (time.monotonic() - t0)  # ms of CPU per second
+                return (client.cpu_ns() - c0) / 1e6 / (time.monotonic() - t0)  # ms of CPU per second
 
             # Signed in, then the quiz tab, the 100-question quiz's details page.
             wait("tabCart")
@@ -131,12 +106,8 @@ def main():
                 wait("quizDetailsStart")
             do(cmd="close")
         finally:
-            try:
-                client.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                client.kill()
-            server.terminate()
-            server.wait()
+            client.stop()
+            server.stop()
     i, t = statistics.median(idle), statistics.median(ticking)
     print(f"quiz countdown, 100-question palette, {a.runs} x {a.seconds:.0f} s each:")
     print(f"  idle (details page):   {i:.3f} ms CPU per second  {['%.3f' % x for x in idle]}")

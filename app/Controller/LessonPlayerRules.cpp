@@ -1,5 +1,7 @@
 #include "LessonPlayerRules.h"
 
+#include "Controller/DownloadRules.h"
+
 #include <algorithm>
 
 namespace LessonPlayerRules {
@@ -48,6 +50,20 @@ int movePage(int current, int step, int count) {
 QString pageLabel(int current, int count) {
   if (count <= 0) return {};
   return QStringLiteral("%1 / %2").arg(movePage(current, 0, count) + 1).arg(count);
+}
+
+QString pdfFileName(const QString& title, int n) {
+  QString base = title.trimmed();
+  if (base.isEmpty()) base = QStringLiteral("_");
+  // The title's safe form (cut to the longest name allowed), then room made for the number.
+  QString stem = DownloadRules::safeFileName(base + QStringLiteral(".pdf"));
+  stem.chop(4);
+  const QString tail = (n > 0 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".pdf");
+  while (!stem.isEmpty() && (stem + tail).toUtf8().size() > 240) {
+    stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+  }
+  return DownloadRules::safeFileName(stem + tail);
 }
 
 }  // namespace LessonPlayerRules

@@ -45,6 +45,10 @@ int movePage(int current, int step, int count);
 // "3 / 12" for the page index 2 of 12 pages; empty for an empty document.
 QString pageLabel(int current, int count);
 
+// The name a saved copy of the document takes: the title reduced to one safe file name with ".pdf", and
+// for n > 0 the n-th free alternative ("Lesson 1 (1).pdf") when that name is taken.
+QString pdfFileName(const QString& title, int n = 0);
+
 }  // namespace LessonPlayerRules
 
 // The rules for QML.

@@ -11,7 +11,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
+#include <optional>
 
 class QNetworkReply;
 
@@ -25,6 +28,8 @@ class PdfViewController : public QObject {
   // The loading circle: received ÷ total, or -1 while the total is unknown.
   Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
   Q_PROPERTY(double zoom READ zoom NOTIFY zoomChanged)
+  // A copy is being saved (the save button waits).
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
  public:
   explicit PdfViewController(QObject* parent = nullptr);
   ~PdfViewController() override;
@@ -35,6 +40,7 @@ class PdfViewController : public QObject {
   QUrl document() const { return document_; }
   double progress() const { return progress_; }
   double zoom() const { return zoom_; }
+  bool saving() const { return saving_; }
   // The temporary file's path while there is one (tests).
   QString temporaryPath() const;
 
@@ -50,24 +56,33 @@ class PdfViewController : public QObject {
   // images are drawn on the image reader's thread straight from the document, and one may still be
   // drawing when the viewer goes.
   Q_INVOKABLE static void retireDocument(QObject* document);
+  // Saves a copy of the document under its title in the downloads folder, then opens it (one at a time).
+  Q_INVOKABLE void save(const QString& title);
+  // The save itself: the storage permission, the downloads folder, the download to a partial file that
+  // takes the title's safe name (numbered beside a file of that name) when it came whole as a PDF, the
+  // message, the opening. The saved path, or nothing when nothing was saved.
+  static QCoro::Task<std::optional<QString>> saveCopy(QString address, QString title);
 
  signals:
   void addressChanged();
   void documentChanged();
   void progressChanged();
   void zoomChanged();
+  void savingChanged();
 
  private:
   void finish(QNetworkReply* reply, int ticket);
   void setDocument(const QUrl& url);
   void setProgress(double value);
   void dropFile();
+  void setSaving(bool saving);
 
   QString address_;
   LoadState* load_;
   QUrl document_;
   double progress_ = -1.0;
   double zoom_ = 1.0;
+  bool saving_ = false;
   QPointer<QNetworkReply> reply_;
   std::unique_ptr<QTemporaryFile> file_;
   QByteArray head_;

@@ -26,6 +26,13 @@ QString downloadsFolder() {
   return path;
 }
 
+QString systemDownloadsFolder() {
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (path.isEmpty() || !QDir().mkpath(path)) return {};
+  const QFileInfo info(path);
+  return info.isDir() && info.isWritable() ? info.absoluteFilePath() : QString();
+}
+
 QString partialFolder() {
   const QString path = QDir(dataFolder()).filePath(QStringLiteral("partial-downloads"));
   QDir().mkpath(path);

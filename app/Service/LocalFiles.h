@@ -17,6 +17,8 @@ struct ListingError : std::runtime_error {
 
 // The folder "Downloads" in the app's data folder, created with its parents; its path.
 QString downloadsFolder();
+// The system's downloads folder (made when missing), or empty when there is none that can be written.
+QString systemDownloadsFolder();
 // The folder that holds the partial downloads (outside the listed folder, on the same disk).
 QString partialFolder();
 

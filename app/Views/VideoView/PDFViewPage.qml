@@ -50,6 +50,15 @@ Page {
             contentItem: VectorIcon { name: "back"; color: "white" }
             onClicked: Navigation.back()
         }
+        IconButton {
+            objectName: "pdfSave"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            tip: qsTr("Download")
+            enabled: !viewer.saving
+            contentItem: VectorIcon { name: "download"; color: "white"; opacity: parent.enabled ? 1 : 0.5 }
+            onClicked: viewer.save(page.lessonTitle)
+        }
         Text {
             id: titleText
             objectName: "pdfTitle"

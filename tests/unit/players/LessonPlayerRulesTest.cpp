@@ -83,3 +83,34 @@ TEST(Pages, MovesAndLabels) {
 }
 
 }  // namespace
+
+TEST(PdfNames, TheTitleAsOneSafeNameNumberedWhenTaken) {
+  struct Case {
+    QString title;
+    int n;
+    QString name;
+  };
+  const Case cases[] = {
+      {"Lesson 1", 0, "Lesson 1.pdf"},
+      {"Lesson 1", 1, "Lesson 1 (1).pdf"},
+      {"Lesson 1", 12, "Lesson 1 (12).pdf"},
+      {"  Lesson 1  ", 0, "Lesson 1.pdf"},
+      {"Unit 2/../Lesson 3", 0, "Unit 2_.._Lesson 3.pdf"},
+      {"../../.bashrc", 0, ".._.._.bashrc.pdf"},
+      {"a:b*c?", 0, "a_b_c_.pdf"},
+      {"", 0, "_.pdf"},
+      {"   ", 2, "_ (2).pdf"},
+      {QString::fromUtf8("الدرس الأول"), 1, QString::fromUtf8("الدرس الأول (1).pdf")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LessonPlayerRules::pdfFileName(c.title, c.n), c.name) << c.title.toStdString() << " " << c.n;
+
+  // A title too long for one name is cut, and the number still fits.
+  const QString longTitle(400, QChar(0x0628));  // two bytes each
+  for (int n : {0, 1, 100}) {
+    const QString name = LessonPlayerRules::pdfFileName(longTitle, n);
+    EXPECT_LE(name.toUtf8().size(), 240) << n;
+    EXPECT_TRUE(name.endsWith(n ? QStringLiteral(" (%1).pdf").arg(n) : QStringLiteral(".pdf"))) << n;
+  }
+  EXPECT_NE(LessonPlayerRules::pdfFileName(longTitle, 0), LessonPlayerRules::pdfFileName(longTitle, 1));
+}

@@ -5,9 +5,13 @@
 #include "ConnectivityMonitor.h"
 #include "Http.h"
 #include "LoadState.h"
+#include "CustomSnackBar.h"
 #include "PdfViewController.h"
+#include "PlatformFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,10 +20,12 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 
 using nlohmann::json;
 
@@ -193,6 +199,137 @@ TEST_F(PdfView, ZoomStepsAndTheirEnds) {
   EXPECT_EQ(changed.count(), atEnd) << "no change at the smallest step";
   viewer.resetZoom();
   EXPECT_DOUBLE_EQ(viewer.zoom(), 1.0);
+}
+
+// Saving a copy: into the system's downloads folder (the test's own home), under the title's safe name,
+// numbered beside an older copy that stays, then opened; every failure leaves nothing and says why.
+struct Recorder final : PlatformFiles {
+  bool granted = true;
+  QStringList opened;
+  QCoro::Task<bool> storageGranted() override { co_return granted; }
+  QCoro::Task<OpenResult> openFile(QString path) override {
+    opened << path;
+    co_return OpenResult{Opened::Done, {}};
+  }
+  QCoro::Task<bool> canLaunch(QString) override { co_return false; }
+  QCoro::Task<bool> launch(QString) override { co_return false; }
+};
+
+class PdfSave : public PdfView {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    auto recorder = std::make_unique<Recorder>();
+    platform = recorder.get();
+    PlatformFiles::replace(std::move(recorder));
+    CustomSnackBar::instance()->dismiss();
+  }
+  void TearDown() override {
+    PlatformFiles::replace(nullptr);
+    PdfView::TearDown();
+  }
+  QString downloads() const { return home.filePath("Downloads"); }
+  QStringList saved() const {
+    return QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  std::optional<QString> save(const QString& title, const QString& address = g_server->address()) {
+    return QCoro::waitFor(PdfViewController::saveCopy(address, title));
+  }
+  static QString message() { return CustomSnackBar::instance()->message(); }
+
+  QTemporaryDir home;
+  Recorder* platform = nullptr;
+};
+
+TEST_F(PdfSave, ACopyTakesTheTitlesNameBesideAnOlderOneAndIsOpened) {
+  testing::internal::CaptureStderr();
+  const auto first = save(QStringLiteral("Lesson 1"));
+  const std::string log = testing::internal::GetCapturedStderr();
+  const QString expected = QDir(downloads()).filePath("Lesson 1.pdf");
+  ASSERT_EQ(first, expected) << message().toStdString();
+  EXPECT_EQ(message(), "Download complete: " + expected);
+  EXPECT_EQ(platform->opened, QStringList{expected});
+  EXPECT_NE(log.find("Download progress: 100%"), std::string::npos) << log;
+  QFile file(expected);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), g_server->body(kDocument));
+  file.close();
+
+  // The older copy stays as it is; the new one is numbered. A title with separators stays in the folder.
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("older");
+  file.close();
+  EXPECT_EQ(save(QStringLiteral("Lesson 1")), QDir(downloads()).filePath("Lesson 1 (1).pdf"));
+  EXPECT_EQ(save(QStringLiteral("Unit 2/../Lesson 3")), QDir(downloads()).filePath("Unit 2_.._Lesson 3.pdf"));
+  EXPECT_EQ(saved(), (QStringList{"Lesson 1 (1).pdf", "Lesson 1.pdf", "Unit 2_.._Lesson 3.pdf"}));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "older");
+}
+
+TEST_F(PdfSave, AFailedSaveLeavesNothingAndSaysWhy) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString nobody = QStringLiteral("http://127.0.0.1:%1/doc.pdf").arg(closed.serverPort());
+  closed.close();
+  struct Case {
+    const char* what;
+    json fault;
+    QString address;
+  };
+  const Case cases[] = {
+      {"not found", {{"status", 404}}, g_server->address()},
+      {"an HTML page", {{"body", "<!doctype html><html><body>Sign in</body></html>"}}, g_server->address()},
+      {"a body cut short", {{"truncate", 200}}, g_server->address()},
+      {"no server", {}, nobody},
+      {"not a web address", {}, QStringLiteral("file:///etc/hostname")},
+  };
+  for (const Case& c : cases) {
+    if (!c.fault.empty()) {
+      json fault = c.fault;
+      fault["path"] = kDocument;
+      g_server->fault(fault);
+    }
+    EXPECT_EQ(save(QStringLiteral("Lesson 1"), c.address), std::nullopt) << c.what;
+    EXPECT_TRUE(message().startsWith("Failed to download: ")) << c.what << ": " << message().toStdString();
+    EXPECT_GT(message().size(), QString("Failed to download: ").size()) << c.what;
+    EXPECT_EQ(saved(), QStringList()) << c.what;
+    EXPECT_TRUE(platform->opened.isEmpty()) << c.what;
+    g_server->clearFaults();
+  }
+}
+
+TEST_F(PdfSave, ARefusedPermissionOrNoDownloadsFolderSavesNothing) {
+  platform->granted = false;
+  EXPECT_EQ(save(QStringLiteral("Lesson 1")), std::nullopt);
+  EXPECT_EQ(message(), "Permission denied");
+  EXPECT_FALSE(QFileInfo::exists(downloads()));
+
+  platform->granted = true;
+  QFile blocker(downloads());  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_EQ(save(QStringLiteral("Lesson 1")), std::nullopt);
+  EXPECT_EQ(message(), "Unable to access download directory");
+  EXPECT_TRUE(platform->opened.isEmpty());
+}
+
+TEST_F(PdfSave, OnePressSavesOnceAndTheBusyFlagEnds) {
+  g_server->fault({{"path", kDocument}, {"delay_ms", 300}});
+  PdfViewController viewer;
+  viewer.setAddress(g_server->address());
+  viewer.save(QStringLiteral("Lesson 1"));
+  EXPECT_TRUE(viewer.saving());
+  viewer.save(QStringLiteral("Lesson 1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.saving(); }, 20000));
+  EXPECT_EQ(saved(), QStringList{"Lesson 1.pdf"});
+
+  // A failed save ends the flag too.
+  g_server->fault({{"path", kDocument}, {"status", 500}});
+  viewer.save(QStringLiteral("Lesson 2"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.saving(); }, 20000));
+  EXPECT_EQ(saved(), QStringList{"Lesson 1.pdf"});
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qtquick-dialogs
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
-  # PDF lessons
-  qt6-pdf-dev qml6-module-qtquick-pdf
+  # lesson players: PDF, and the video stream resolver
+  qt6-pdf-dev qml6-module-qtquick-pdf yt-dlp
   # the embedded web view of the payment pages
   qt6-webengine-dev qml6-module-qtwebengine
   # libraries

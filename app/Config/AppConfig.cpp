@@ -110,6 +110,7 @@ void Deployment::readFile(const QString& path, Deployment& into, bool& found) {
       {"server_origin", &Deployment::serverOrigin},
       {"api_key", &Deployment::apiKey},
       {"app_data_dir", &Deployment::appDataDir},
+      {"video_resolver", &Deployment::videoResolver},
   };
   for (const auto& [key, member] : keys) {
     const QJsonValue value = o.value(QLatin1String(key));
@@ -177,6 +178,7 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
   take(d.serverOrigin, qEnvironmentVariable("VELLORA_SERVER_ORIGIN"));
   take(d.apiKey, qEnvironmentVariable("VELLORA_API_KEY"));
   take(d.appDataDir, qEnvironmentVariable("VELLORA_APP_DATA_DIR"));
+  take(d.videoResolver, qEnvironmentVariable("VELLORA_VIDEO_RESOLVER"));
   // The payment settings of this run (the demo deployment writes them): a JSON object of its own.
   QString paymentFile = qEnvironmentVariable("VELLORA_PAYMENT_SETTINGS");
   take(paymentFile, optionValue(arguments, "payment-settings"));
@@ -203,6 +205,7 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
   take(d.serverOrigin, optionValue(arguments, "server-origin"));
   take(d.apiKey, optionValue(arguments, "api-key"));
   take(d.appDataDir, optionValue(arguments, "app-data-dir"));
+  take(d.videoResolver, optionValue(arguments, "video-resolver"));
   while (d.serverOrigin.endsWith('/')) d.serverOrigin.chop(1);
   // A missing file matters when nothing else supplied what it holds.
   if (!found && (d.serverOrigin.isEmpty() || d.apiKey.isEmpty()))

@@ -18,6 +18,7 @@ struct Deployment {
   QString serverOrigin;  // scheme and host, e.g. "https://lms.example.com"
   QString apiKey;        // value of the ApiKey header
   QString appDataDir;    // where the local store lives (default: the platform's app data folder)
+  QString videoResolver; // the video stream resolver program (default: yt-dlp from the search path)
   // The payment providers' settings ("payments" in a deployment file, or the file named by
   // VELLORA_PAYMENT_SETTINGS / --payment-settings): their addresses, public keys, currencies and the end
   // addresses of their pages. Keys are never logged.

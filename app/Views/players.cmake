@@ -3,6 +3,7 @@ target_sources(app PRIVATE
   Controller/LessonPlayerRules.cpp Controller/LessonPlayerRules.h
   Controller/PdfViewController.cpp Controller/PdfViewController.h
   Views/VideoView/VideoRules.cpp Views/VideoView/VideoRules.h
+  Views/VideoView/StreamResolver.cpp Views/VideoView/StreamResolver.h
 )
 
 qt_target_qml_sources(app QML_FILES

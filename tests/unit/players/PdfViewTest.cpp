@@ -6,6 +6,7 @@
 #include "Http.h"
 #include "LoadState.h"
 #include "CustomSnackBar.h"
+#include "DemoServer.h"
 #include "PdfViewController.h"
 #include "PlatformFiles.h"
 
@@ -33,39 +34,9 @@ namespace {
 
 const char* kDocument = "/uploads/lessons/lesson-notes.pdf";
 
-struct DemoServer {
-  QTemporaryDir data;
-  QProcess process;
-  std::string origin;
-
-  DemoServer() {
-    process.start(QStringLiteral(VELLORA_DEVSERVER), {"--port", "0", "--data-dir", data.path()});
-    if (!process.waitForReadyRead(30000)) throw std::runtime_error("the demo server did not start");
-    origin = QString::fromUtf8(process.readLine()).trimmed().section(' ', -1).toStdString();
-  }
-  ~DemoServer() {
-    process.terminate();
-    process.waitForFinished(5000);
-  }
-  httplib::Headers adminHeaders() const {
-    QFile secret(data.filePath("admin-secret"));
-    if (!secret.open(QIODevice::ReadOnly)) return {};
-    return {{"X-Admin-Secret", secret.readAll().trimmed().toStdString()}};
-  }
-  void fault(const json& fault) const {
-    httplib::Client c(origin);
-    auto r = c.Post("/__admin/faults", adminHeaders(), fault.dump(), "application/json");
-    if (!r || r->status != 200) throw std::runtime_error("the fault was not taken: " + fault.dump());
-  }
-  void clearFaults() const { httplib::Client(origin).Delete("/__admin/faults", adminHeaders()); }
-  std::string body(const std::string& path) const {
-    auto r = httplib::Client(origin).Get(path);
-    return r ? r->body : std::string();
-  }
-  QString address(const std::string& path = kDocument) const { return QString::fromStdString(origin + path); }
-};
-
 DemoServer* g_server = nullptr;
+
+QString documentAddress() { return QString::fromStdString(g_server->origin + kDocument); }
 
 class PdfView : public testing::Test {
  protected:
@@ -77,7 +48,7 @@ class PdfView : public testing::Test {
   void TearDown() override { g_server->clearFaults(); }
 
   // Starts the fetch; the temporary file it writes to.
-  static QString start(PdfViewController& viewer, const QString& address = g_server->address()) {
+  static QString start(PdfViewController& viewer, const QString& address = documentAddress()) {
     viewer.setAddress(address);
     viewer.start();
     return viewer.temporaryPath();
@@ -234,7 +205,7 @@ class PdfSave : public PdfView {
   QStringList saved() const {
     return QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   }
-  std::optional<QString> save(const QString& title, const QString& address = g_server->address()) {
+  std::optional<QString> save(const QString& title, const QString& address = documentAddress()) {
     return QCoro::waitFor(PdfViewController::saveCopy(address, title));
   }
   static QString message() { return CustomSnackBar::instance()->message(); }
@@ -279,9 +250,9 @@ TEST_F(PdfSave, AFailedSaveLeavesNothingAndSaysWhy) {
     QString address;
   };
   const Case cases[] = {
-      {"not found", {{"status", 404}}, g_server->address()},
-      {"an HTML page", {{"body", "<!doctype html><html><body>Sign in</body></html>"}}, g_server->address()},
-      {"a body cut short", {{"truncate", 200}}, g_server->address()},
+      {"not found", {{"status", 404}}, documentAddress()},
+      {"an HTML page", {{"body", "<!doctype html><html><body>Sign in</body></html>"}}, documentAddress()},
+      {"a body cut short", {{"truncate", 200}}, documentAddress()},
       {"no server", {}, nobody},
       {"not a web address", {}, QStringLiteral("file:///etc/hostname")},
   };
@@ -318,7 +289,7 @@ TEST_F(PdfSave, ARefusedPermissionOrNoDownloadsFolderSavesNothing) {
 TEST_F(PdfSave, OnePressSavesOnceAndTheBusyFlagEnds) {
   g_server->fault({{"path", kDocument}, {"delay_ms", 300}});
   PdfViewController viewer;
-  viewer.setAddress(g_server->address());
+  viewer.setAddress(documentAddress());
   viewer.save(QStringLiteral("Lesson 1"));
   EXPECT_TRUE(viewer.saving());
   viewer.save(QStringLiteral("Lesson 1"));

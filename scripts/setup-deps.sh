@@ -14,6 +14,8 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   # lesson players: PDF, and the video stream resolver
   qt6-pdf-dev qml6-module-qtquick-pdf yt-dlp
+  # the video player (libmpv) and the test media it plays (made by ffmpeg at test time)
+  libmpv-dev ffmpeg
   # the embedded web view of the payment pages
   qt6-webengine-dev qml6-module-qtwebengine
   # libraries

@@ -1,14 +1,25 @@
-# The lesson players: the PDF viewer (its document fetch and rules), the video player's rules, their screens.
+# The lesson players: the PDF viewer (its document fetch and rules), the video player (its rules, the stream
+# resolver, the screen's state, libmpv), their screens.
 target_sources(app PRIVATE
   Controller/LessonPlayerRules.cpp Controller/LessonPlayerRules.h
   Controller/PdfViewController.cpp Controller/PdfViewController.h
   Views/VideoView/VideoRules.cpp Views/VideoView/VideoRules.h
   Views/VideoView/StreamResolver.cpp Views/VideoView/StreamResolver.h
+  Views/VideoView/MediaPlayer.h Views/VideoView/YQPlayerState.cpp Views/VideoView/YQPlayerState.h
+  Views/VideoView/MpvPlayer.cpp Views/VideoView/MpvPlayer.h
 )
 
 qt_target_qml_sources(app QML_FILES
   Views/VideoView/PDFViewPage.qml
+  Views/VideoView/YQPlayer.qml
 )
 
 # The PDF renderer's QML module is loaded at run time only.
 set_property(GLOBAL APPEND PROPERTY VELLORA_RUNTIME_PACKAGES qml6-module-qtquick-pdf)
+
+# The video player plays through libmpv (its software renderer draws the pictures).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+target_link_libraries(app PRIVATE PkgConfig::MPV)
+# The QML type registrations include the video screen's headers by their bare names.
+target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views/VideoView)

@@ -1,0 +1,210 @@
+#include "MpvPlayer.h"
+
+#include <QMetaObject>
+#include <QPainter>
+#include <QQuickWindow>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <clocale>
+#include <iostream>
+
+namespace {
+
+// libmpv reads numbers in the "C" notation only.
+void numericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+QString number(double value) { return QString::number(value, 'f', 3); }
+
+// A command with named arguments; the asynchronous call copies them.
+void commandAsync(mpv_handle* mpv, std::initializer_list<std::pair<const char*, QByteArray>> args) {
+  std::vector<char*> keys;
+  std::vector<mpv_node> values;
+  for (const auto& [key, value] : args) {
+    keys.push_back(const_cast<char*>(key));
+    mpv_node n{};
+    n.format = MPV_FORMAT_STRING;
+    n.u.string = const_cast<char*>(value.constData());
+    values.push_back(n);
+  }
+  mpv_node_list list{};
+  list.num = static_cast<int>(values.size());
+  list.values = values.data();
+  list.keys = keys.data();
+  mpv_node node{};
+  node.format = MPV_FORMAT_NODE_MAP;
+  node.u.list = &list;
+  mpv_command_node_async(mpv, 0, &node);
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent) : MediaPlayer(parent) {
+  numericLocale();
+  mpv_ = mpv_create();
+  if (!mpv_) {
+    std::cerr << "The video player could not be started (libmpv)" << std::endl;
+    return;
+  }
+  // The player plays the addresses it is given and nothing else: no configuration files or scripts of the
+  // user's, no resolver of its own, no keys or terminal.
+  const std::pair<const char*, const char*> options[] = {
+      {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"terminal", "no"},
+      {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"osc", "no"}, {"idle", "yes"},
+      {"keep-open", "yes"}, {"vo", "libmpv"}, {"hwdec", "no"}, {"network-timeout", "20"},
+      {"sub-auto", "no"}, {"audio-file-auto", "no"}, {"msg-level", "all=error"},
+  };
+  for (const auto& [name, value] : options) mpv_set_option_string(mpv_, name, value);
+  // Where the sound goes ("null" where there is no sound server, as in tests).
+  const QByteArray audioOutput = qgetenv("VELLORA_AUDIO_OUTPUT");
+  if (!audioOutput.isEmpty()) mpv_set_option_string(mpv_, "ao", audioOutput.constData());
+  if (mpv_initialize(mpv_) < 0) {
+    std::cerr << "The video player could not be started (libmpv initialisation)" << std::endl;
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+    return;
+  }
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (mpv_render_context_create(&render_, mpv_, params) < 0) render_ = nullptr;
+  if (render_)
+    mpv_render_context_set_update_callback(
+        render_, [](void* self) {
+          QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::render, Qt::QueuedConnection);
+        },
+        this);
+  mpv_set_wakeup_callback(
+      mpv_, [](void* self) {
+        QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::drain, Qt::QueuedConnection);
+      },
+      this);
+}
+
+MpvPlayer::~MpvPlayer() {
+  if (!mpv_) return;
+  mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+  if (render_) {
+    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    mpv_render_context_free(render_);
+  }
+  mpv_terminate_destroy(mpv_);
+}
+
+void MpvPlayer::open(const QString& url, double startSeconds, bool paused) {
+  if (!mpv_) {
+    emit failed(QStringLiteral("the video player is not available"));
+    return;
+  }
+  const QByteArray options = "start=" + number(std::max(0.0, startSeconds)).toLatin1() + ",pause=" + (paused ? "yes" : "no");
+  commandAsync(mpv_, {{"name", "loadfile"}, {"url", url.toUtf8()}, {"flags", "replace"}, {"options", options}});
+}
+
+void MpvPlayer::addAudio(const QString& url) {
+  if (mpv_) commandAsync(mpv_, {{"name", "audio-add"}, {"url", url.toUtf8()}, {"flags", "select"}});
+}
+
+void MpvPlayer::setSpeed(double speed) {
+  if (mpv_) mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+double MpvPlayer::coreSpeed() const {
+  double speed = 0;
+  return mpv_ && mpv_get_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &speed) >= 0 ? speed : 0;
+}
+
+int MpvPlayer::videoHeight() const {
+  int64_t height = 0;
+  return mpv_ && mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &height) >= 0 ? static_cast<int>(height) : 0;
+}
+
+double MpvPlayer::position() const {
+  double place = -1;
+  return mpv_ && mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &place) >= 0 ? place : -1;
+}
+
+bool MpvPlayer::paused() const {
+  int flag = 0;
+  return mpv_ && mpv_get_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+}
+
+void MpvPlayer::setPaused(bool paused) {
+  int flag = paused ? 1 : 0;
+  if (mpv_) mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::seekBy(double seconds) {
+  if (mpv_) commandAsync(mpv_, {{"name", "seek"}, {"target", number(seconds).toLatin1()}, {"flags", "relative"}});
+}
+
+void MpvPlayer::stop() {
+  if (mpv_) commandAsync(mpv_, {{"name", "stop"}});
+}
+
+void MpvPlayer::setFrameSize(QSize size) {
+  if (size.width() < 16 || size.height() < 16) return;
+  frameSize_ = size;
+}
+
+void MpvPlayer::drain() {
+  while (mpv_) {
+    mpv_event* event = mpv_wait_event(mpv_, 0);
+    if (event->event_id == MPV_EVENT_NONE) break;
+    switch (event->event_id) {
+      case MPV_EVENT_FILE_LOADED: {
+        char* path = mpv_get_property_string(mpv_, "path");
+        const QString url = QString::fromUtf8(path ? path : "");
+        mpv_free(path);
+        emit fileLoaded(url);
+        break;
+      }
+      case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<mpv_event_end_file*>(event->data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+          emit failed(QStringLiteral("the stream could not be played: ") + QString::fromUtf8(mpv_error_string(end->error)));
+        break;
+      }
+      case MPV_EVENT_COMMAND_REPLY:
+        // An audio track that cannot be had (an address answering 403, a cut stream).
+        if (event->error < 0)
+          emit failed(QStringLiteral("the player refused a command: ") + QString::fromUtf8(mpv_error_string(event->error)));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void MpvPlayer::render() {
+  if (!render_ || !(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
+  if (frame_.size() != frameSize_) frame_ = QImage(frameSize_, QImage::Format_RGBX8888);
+  int size[2] = {frame_.width(), frame_.height()};
+  std::size_t stride = static_cast<std::size_t>(frame_.bytesPerLine());
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+                               {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                               {MPV_RENDER_PARAM_SW_POINTER, frame_.bits()},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (mpv_render_context_render(render_, params) < 0) return;
+  ++frames_;
+  emit frameChanged();
+}
+
+MpvVideo::MpvVideo(QQuickItem* parent) : QQuickPaintedItem(parent), player_(new MpvPlayer(this)) {
+  setFillColor(Qt::black);
+  connect(player_, &MpvPlayer::frameChanged, this, [this] { update(); });
+}
+
+void MpvVideo::geometryChange(const QRectF& next, const QRectF& old) {
+  QQuickPaintedItem::geometryChange(next, old);
+  const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  player_->setFrameSize((next.size() * ratio).toSize());
+}
+
+void MpvVideo::paint(QPainter* painter) {
+  const QImage& frame = player_->frame();
+  if (frame.isNull()) return;
+  // The core letterboxes the picture into the frame's size; the frame is fitted into the item.
+  QSizeF shown = frame.size().scaled(size().toSize(), Qt::KeepAspectRatio);
+  painter->drawImage(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown), frame);
+}

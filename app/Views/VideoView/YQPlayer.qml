@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// A video lesson: the loading panel while the streams are asked for, then the picture with its controls,
+// the moving watermark and the settings strip (quality and speed sheets). Closing stops the player.
+Page {
+    id: page
+    objectName: "videoPlayerPage"
+    property string address
+    property string lessonTitle
+    property string watermark
+    property string language: "ar"
+    readonly property bool dark: ThemeService.dark
+    readonly property alias videoState: playerState
+    readonly property alias player: video.player
+    // What the player is doing (automation reads these).
+    readonly property int frames: video.player.frames
+    readonly property real position: video.player.position
+    readonly property int videoHeight: video.player.videoHeight
+    readonly property real coreSpeed: video.player.coreSpeed
+    background: Rectangle { color: "black" }
+
+    YQPlayerState {
+        id: playerState
+        objectName: "videoPlayerState"
+        player: video.player
+        screenSize: Qt.size(page.width, page.height)
+        watermarkWidth: watermarkText.implicitWidth
+    }
+    Component.onCompleted: playerState.open(page.address, page.lessonTitle, page.watermark)
+    Component.onDestruction: playerState.close()
+
+    header: ToolBar {
+        objectName: "videoTitleBar"
+        background: Rectangle { color: page.dark ? "#1e1e1e" : AppStyles.appThemeColor }
+        implicitHeight: Math.max(56, titleText.implicitHeight + 16)
+        IconButton {
+            objectName: "videoBack"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            tip: qsTr("Back")
+            contentItem: VectorIcon { name: "back"; color: "white" }
+            onClicked: Navigation.back()
+        }
+        Text {
+            id: titleText
+            objectName: "videoTitle"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, page.width * 0.7)
+            text: playerState.videoTitle
+            color: "white"
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            font.family: Assets.fontFamily
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    // Loading: a black panel of the picture's proportions with a spinner.
+    Rectangle {
+        objectName: "videoLoading"
+        anchors.top: parent.top
+        width: parent.width
+        height: parent.width * 9 / 16
+        color: "black"
+        visible: playerState.isLoadingStreams
+        Spinner {
+            anchors.centerIn: parent
+            width: 48
+            height: 48
+            running: parent.visible
+        }
+    }
+
+    LoadErrorState {
+        objectName: "videoFailure"
+        anchors.fill: parent
+        load: playerState.load
+    }
+
+    Item {
+        id: stage
+        objectName: "videoStage"
+        anchors.fill: parent
+        visible: !playerState.isLoadingStreams && !playerState.load.failed
+
+        MpvVideo {
+            id: video
+            objectName: "videoView"
+            anchors.fill: parent
+            TapHandler { onTapped: video.player.setPaused(!video.player.isPaused()) }
+        }
+
+        Text {
+            id: watermarkText
+            objectName: "videoWatermark"
+            x: playerState.watermarkPosition.x
+            y: playerState.watermarkPosition.y
+            text: playerState.watermarkText
+            color: "pink"
+            font.pixelSize: 10
+            font.bold: true
+            font.family: Assets.fontFamily
+        }
+
+        // The settings strip along the top.
+        Rectangle {
+            objectName: "videoTopStrip"
+            anchors.top: parent.top
+            width: parent.width
+            height: 40
+            color: Qt.rgba(0, 0, 0, 0.5)
+            IconButton {
+                objectName: "videoSettings"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                tip: "الإعدادات"
+                contentItem: CatalogueIcon { name: "more"; color: "white" }
+                onClicked: settingsSheet.open()
+            }
+        }
+
+        // The standard controls: play/pause and ten seconds back and on.
+        Rectangle {
+            objectName: "videoControls"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 44
+            color: Qt.rgba(0, 0, 0, 0.5)
+            Row {
+                anchors.centerIn: parent
+                spacing: 16
+                Repeater {
+                    model: [{ label: "−10", step: -10 }, { label: "⏯", step: 0 }, { label: "+10", step: 10 }]
+                    delegate: ToolButton {
+                        objectName: "videoControl" + index
+                        text: modelData.label
+                        Material.foreground: "white"
+                        onClicked: modelData.step === 0 ? video.player.setPaused(!video.player.isPaused())
+                                                        : video.player.seekBy(modelData.step)
+                    }
+                }
+            }
+        }
+    }
+
+    // A row of a sheet: its label at the start, a value at the end, the selected one shaded.
+    component SheetRow: ItemDelegate {
+        id: row
+        property string trailing
+        property color shade: "transparent"
+        readonly property color ink: shade.a > 0 ? "black" : AppStyles.text(page.dark)
+        width: parent ? parent.width : 0
+        font.family: Assets.fontFamily
+        font.pixelSize: 16
+        background: Rectangle { color: row.shade }
+        contentItem: Item {
+            implicitHeight: label.implicitHeight
+            Text {
+                id: label
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.text
+                font: row.font
+                color: row.ink
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.trailing
+                font: row.font
+                color: row.ink
+                opacity: 0.7
+            }
+        }
+    }
+
+    Drawer {
+        id: settingsSheet
+        objectName: "videoSettingsSheet"
+        edge: Qt.BottomEdge
+        width: page.width
+        height: settingsColumn.implicitHeight + 16
+        Column {
+            id: settingsColumn
+            width: parent.width
+            SheetRow {
+                objectName: "videoQualityRow"
+                text: "جودة الفيديو"
+                trailing: playerState.selectedHeight > 0 ? String(playerState.selectedHeight) : ""
+                onClicked: { settingsSheet.close(); qualitySheet.open(); }
+            }
+            SheetRow {
+                objectName: "videoSpeedRow"
+                text: "سرعة الفيديو"
+                trailing: playerState.speedLabel
+                onClicked: { settingsSheet.close(); speedSheet.open(); }
+            }
+        }
+    }
+
+    Drawer {
+        id: qualitySheet
+        objectName: "videoQualitySheet"
+        edge: Qt.BottomEdge
+        width: page.width
+        height: Math.min(page.height * 0.7, qualityColumn.implicitHeight + 16)
+        Flickable {
+            anchors.fill: parent
+            contentHeight: qualityColumn.implicitHeight
+            clip: true
+            Column {
+                id: qualityColumn
+                width: parent.width
+                Repeater {
+                    model: playerState.videoQualities
+                    delegate: SheetRow {
+                        objectName: "videoQuality_" + modelData.height
+                        text: modelData.label
+                        shade: index === playerState.selectedIndex ? "#e0e0e0" : "transparent"
+                        onClicked: { playerState.changeVideoQuality(index); qualitySheet.close(); }
+                    }
+                }
+            }
+        }
+    }
+
+    Drawer {
+        id: speedSheet
+        objectName: "videoSpeedSheet"
+        edge: Qt.BottomEdge
+        width: page.width
+        height: Math.min(page.height * 0.7, speedColumn.implicitHeight + 16)
+        Column {
+            id: speedColumn
+            width: parent.width
+            Repeater {
+                model: playerState.speeds
+                delegate: SheetRow {
+                    objectName: "videoSpeed_" + modelData.label
+                    text: modelData.label
+                    shade: modelData.value === playerState.speed ? "#bbdefb" : "transparent"
+                    onClicked: { playerState.setSpeed(modelData.value); speedSheet.close(); }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,282 @@
+#include "YQPlayerState.h"
+
+#include "StreamResolver.h"
+#include "utils/Async.h"
+
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+constexpr int kWatermarkMs = 3000;
+constexpr int kAudioAttachMs = 500;
+
+bool webAddress(const QString& address) {
+  const QUrl url(address);
+  return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
+YQPlayerState::YQPlayerState(QObject* parent)
+    : QObject(parent),
+      load_(new LoadState({}, this)),
+      resolver_([](QString id) { return StreamResolver::manifest(std::move(id)); }),
+      random_([] { return QRandomGenerator::global()->generateDouble(); }) {
+  load_->setRetry([this] {
+    retries_ = 0;
+    fetchVideoQualities();
+  });
+  watermarkTimer_.setInterval(kWatermarkMs);
+  connect(&watermarkTimer_, &QTimer::timeout, this, &YQPlayerState::moveWatermark);
+  attachTimer_.setSingleShot(true);
+  attachTimer_.setInterval(kAudioAttachMs);
+  attachTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&attachTimer_, &QTimer::timeout, this, [this] {
+    if (!closed_ && player_ && !pendingAudio_.isEmpty()) player_->addAudio(pendingAudio_);
+  });
+  retryTimer_.setSingleShot(true);
+  retryTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&retryTimer_, &QTimer::timeout, this, &YQPlayerState::fetchVideoQualities);
+}
+
+YQPlayerState::~YQPlayerState() { close(); }
+
+QVariantList YQPlayerState::videoQualityRows() const {
+  QVariantList rows;
+  for (const auto& q : qualities_)
+    rows << QVariantMap{{QStringLiteral("height"), q.height}, {QStringLiteral("label"), VideoRules::qualityLabel(q.height)}};
+  return rows;
+}
+
+int YQPlayerState::selectedHeight() const {
+  return selected_ >= 0 && selected_ < static_cast<int>(qualities_.size()) ? qualities_[static_cast<std::size_t>(selected_)].height : 0;
+}
+
+QVariantList YQPlayerState::speedRows() const {
+  QVariantList rows;
+  for (double s : VideoRules::speeds())
+    rows << QVariantMap{{QStringLiteral("value"), s}, {QStringLiteral("label"), VideoRules::speedLabel(s)}};
+  return rows;
+}
+
+void YQPlayerState::setScreenSize(QSizeF size) {
+  if (screen_ == size) return;
+  screen_ = size;
+  emit screenSizeChanged();
+}
+
+void YQPlayerState::setWatermarkWidth(double width) {
+  if (qFuzzyCompare(watermarkWidth_ + 1, width + 1)) return;
+  watermarkWidth_ = width;
+  emit screenSizeChanged();
+}
+
+void YQPlayerState::setPlayer(MediaPlayer* player) {
+  if (player_ == player) return;
+  if (player_) disconnect(player_, nullptr, this, nullptr);
+  player_ = player;
+  if (player_) {
+    connect(player_, &MediaPlayer::fileLoaded, this, &YQPlayerState::fileLoaded);
+    connect(player_, &MediaPlayer::failed, this, &YQPlayerState::playerFailed);
+    // A player that arrives after the streams did starts the selected one.
+    if (!closed_ && selected_ >= 0 && openedUrl_.isEmpty()) initialiseVideoPlayer();
+  }
+  emit playerChanged();
+}
+
+void YQPlayerState::open(const QString& address, const QString& title, const QString& watermark) {
+  if (closed_) return;
+  videoTitle_ = title;
+  watermarkText_ = watermark;
+  videoId_ = VideoRules::videoId(address).value_or(QString());
+  emit openedChanged();
+  watermarkTimer_.start();
+  if (videoId_.isEmpty()) {
+    // Nothing to ask the resolver for (a lesson hosted elsewhere): the screen says so.
+    setLoadingStreams(false);
+    load_->fail(load_->begin(), FailureReason::Unreadable);
+    diagnostic(QStringLiteral("Error fetching video/audio: not a YouTube video address: ") + address);
+    return;
+  }
+  fetchVideoQualities();
+}
+
+void YQPlayerState::fetchVideoQualities() {
+  if (closed_ || videoId_.isEmpty()) return;
+  retryTimer_.stop();
+  setLoadingStreams(true);
+  const int ticket = load_->begin();
+  runLogged([](QPointer<YQPlayerState> self, int ticket, Resolver resolve, QString id) -> QCoro::Task<void> {
+    VideoRules::Manifest manifest;
+    QString error;
+    bool unavailable = false;
+    FailureReason reason = FailureReason::None;
+    try {
+      manifest = co_await resolve(id);
+    } catch (const VideoUnavailableException& e) {
+      error = QStringLiteral("VideoUnavailableException: ") + QString::fromUtf8(e.what());
+      unavailable = true;
+      reason = FailureReason::ServerError;
+    } catch (const VideoRules::ManifestError& e) {
+      error = QString::fromUtf8(e.what());
+      reason = FailureReason::Unreadable;
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+      reason = FailureReason::Offline;
+    }
+    // A closed screen, or a newer fetch, takes nothing from this one.
+    if (!self || self->closed_ || !self->load_->current(ticket)) co_return;
+    self->fetched(ticket, std::move(manifest), error, unavailable, reason);
+  }(QPointer<YQPlayerState>(this), ticket, resolver_, videoId_));
+}
+
+void YQPlayerState::fetched(int ticket, VideoRules::Manifest manifest, const QString& error, bool unavailable,
+                            FailureReason reason) {
+  if (error.isEmpty() && (manifest.videoOnly.empty() || manifest.audioOnly.empty())) {
+    reason = FailureReason::Unreadable;
+    fetched(ticket, {}, manifest.videoOnly.empty() ? QStringLiteral("the video has no video-only stream")
+                                                   : QStringLiteral("the video has no audio-only stream"),
+            false, reason);
+    return;
+  }
+  if (!error.isEmpty()) {
+    setLoadingStreams(false);
+    // An unavailable video is settled by the reload that its log line starts.
+    if (!unavailable) load_->fail(ticket, reason);
+    diagnostic(QStringLiteral("Error fetching video/audio: ") + error);
+    return;
+  }
+  retries_ = 0;
+  audio_ = std::move(manifest.audioOnly);
+  assignVideoQualities(manifest.videoOnly);
+  if (qualities_.empty()) {
+    fetched(ticket, {}, QStringLiteral("the video has no mp4 stream"), false, FailureReason::Unreadable);
+    return;
+  }
+  selected_ = VideoRules::defaultQualityIndex(static_cast<int>(qualities_.size()));
+  emit qualitiesChanged();
+  load_->succeed(ticket);
+  setLoadingStreams(false);
+  initialiseVideoPlayer();
+}
+
+void YQPlayerState::assignVideoQualities(const std::vector<VideoRules::StreamInfo>& videoOnly) {
+  // Each fetch replaces the list: the addresses of an older one may have expired.
+  qualities_ = VideoRules::assignVideoQualities(videoOnly);
+  selected_ = -1;
+  emit qualitiesChanged();
+}
+
+const VideoRules::StreamInfo* YQPlayerState::getClosestAudioStream() const {
+  if (selected_ < 0) return nullptr;
+  const int i = VideoRules::closestAudioIndex(selectedHeight(), audio_);
+  return i < 0 ? nullptr : &audio_[static_cast<std::size_t>(i)];
+}
+
+void YQPlayerState::initialiseVideoPlayer() {
+  if (selected_ < 0) return;
+  openSelected(0, false);
+}
+
+void YQPlayerState::openSelected(double startSeconds, bool paused) {
+  if (closed_ || !player_ || selected_ < 0) return;
+  const VideoRules::StreamInfo& stream = qualities_[static_cast<std::size_t>(selected_)];
+  const VideoRules::StreamInfo* audio = getClosestAudioStream();
+  // The audio of an older opening is never attached to this one.
+  attachTimer_.stop();
+  pendingAudio_ = audio && webAddress(audio->url) ? audio->url : QString();
+  if (!webAddress(stream.url)) {
+    load_->fail(load_->begin(), FailureReason::Unreadable);
+    diagnostic(QStringLiteral("Error fetching video/audio: not a web address: ") + stream.url);
+    return;
+  }
+  openedUrl_ = stream.url;
+  player_->open(stream.url, startSeconds, paused);
+  player_->setSpeed(speed_);
+}
+
+void YQPlayerState::fileLoaded(const QString& url) {
+  if (closed_ || url != openedUrl_) return;
+  attachTimer_.start();
+}
+
+void YQPlayerState::playerFailed(const QString& reason) {
+  if (closed_) return;
+  attachTimer_.stop();
+  openedUrl_.clear();
+  load_->fail(load_->begin(), FailureReason::Offline);
+  diagnostic(QStringLiteral("Error fetching video/audio: ") + reason);
+}
+
+void YQPlayerState::changeVideoQuality(int index) {
+  if (closed_ || index < 0 || index >= static_cast<int>(qualities_.size()) || index == selected_) return;
+  selected_ = index;
+  emit qualitiesChanged();
+  // The place is read now: a paused player reports no new one, and the student keeps their place.
+  const double place = player_ ? std::max(0.0, player_->position()) : 0.0;
+  const bool paused = player_ && player_->paused();
+  openSelected(place, paused);
+}
+
+void YQPlayerState::setSpeed(double speed) {
+  if (closed_ || !VideoRules::speeds().contains(speed)) return;
+  if (speed_ != speed) {
+    speed_ = speed;
+    emit speedChanged();
+  }
+  if (player_) player_->setSpeed(speed_);
+}
+
+void YQPlayerState::close() {
+  if (closed_) return;
+  closed_ = true;
+  watermarkTimer_.stop();
+  attachTimer_.stop();
+  retryTimer_.stop();
+  load_->clear();  // and a resolver answer that comes later belongs to no load
+  setLoadingStreams(false);
+  if (player_) {
+    disconnect(player_, nullptr, this, nullptr);
+    player_->stop();
+  }
+  player_ = nullptr;
+  openedUrl_.clear();
+  pendingAudio_.clear();
+}
+
+void YQPlayerState::diagnostic(const QString& line) {
+  std::cerr << line.toStdString() << std::endl;
+  if (line.contains(QLatin1String("VideoUnavailableException"))) reloadPage();
+}
+
+void YQPlayerState::reloadPage() {
+  if (closed_ || videoId_.isEmpty()) return;
+  const int delay = VideoRules::unavailableRetryDelayMs(retries_ + 1);
+  if (delay < 0) {
+    // Asked often enough: the screen says the video cannot be had, with "Retry".
+    load_->fail(load_->begin(), FailureReason::ServerError);
+    return;
+  }
+  ++retries_;
+  setLoadingStreams(true);
+  retryTimer_.start(delay);
+}
+
+void YQPlayerState::moveWatermark() {
+  const double r1 = random_(), r2 = random_();
+  const QPointF next = VideoRules::watermarkPosition(screen_, watermarkWidth_, r1, r2);
+  if (next == watermark_) return;
+  watermark_ = next;
+  emit watermarkPositionChanged();
+}
+
+void YQPlayerState::setLoadingStreams(bool loading) {
+  if (loadingStreams_ == loading) return;
+  loadingStreams_ = loading;
+  emit isLoadingStreamsChanged();
+}

@@ -1,0 +1,200 @@
+// The video screen's logic on the real libmpv (no sound output) with the fake resolver and a fake video
+// host: short media made by ffmpeg, served over HTTP with ranges and a request log. The default quality
+// plays and draws pictures, its audio is asked for after the picture, the speed reaches the core, a
+// quality change continues at the place in the new height, a refused stream and an unavailable video end
+// in a message.
+#include "AppConfig.h"
+#include "MpvPlayer.h"
+#include "YQPlayerState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Serves a folder of media like a video host: ranges, a refused address, every request in order.
+class FakeVideoHost {
+ public:
+  explicit FakeVideoHost(const QString& folder) {
+    server_.set_mount_point("/", folder.toStdString());
+    server_.Get("/v/refused.mp4", [](const httplib::Request&, httplib::Response& res) { res.status = 403; });
+    server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      std::lock_guard lock(mutex_);
+      log_.push_back(req.path);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~FakeVideoHost() {
+    server_.stop();
+    thread_.join();
+  }
+  QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  std::vector<std::string> log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+  int firstIndexOf(const std::string& path) {
+    const auto l = log();
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i] == path) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> log_;
+};
+
+// Four seconds of picture at the given height (its height written on it), or of sound.
+void makeVideo(const QString& path, int height) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                          QStringLiteral("testsrc=size=%1x%2:rate=10:duration=4").arg(height * 16 / 9).arg(height),
+                          "-an", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5", "-pix_fmt", "yuv420p",
+                          "-movflags", "+faststart", path});
+  ffmpeg.waitForFinished(60000);
+  if (ffmpeg.exitCode() != 0) throw std::runtime_error("ffmpeg: " + ffmpeg.readAllStandardError().toStdString());
+}
+void makeAudio(const QString& path) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-vn", "-c:a",
+                          "aac", "-b:a", "48k", path});
+  ffmpeg.waitForFinished(60000);
+  if (ffmpeg.exitCode() != 0) throw std::runtime_error("ffmpeg: " + ffmpeg.readAllStandardError().toStdString());
+}
+
+QTemporaryDir* g_media = nullptr;
+FakeVideoHost* g_host = nullptr;
+
+class MpvPlayback : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_media = new QTemporaryDir;
+    QDir(g_media->path()).mkpath("v");
+    QDir(g_media->path()).mkpath("a");
+    makeVideo(g_media->filePath("v/136.mp4"), 720);
+    makeVideo(g_media->filePath("v/134.mp4"), 360);
+    makeAudio(g_media->filePath("a/140.m4a"));
+    makeAudio(g_media->filePath("a/139.m4a"));
+    g_host = new FakeVideoHost(g_media->path());
+  }
+  static void TearDownTestSuite() {
+    delete g_host;
+    delete g_media;
+  }
+  void SetUp() override {
+    qputenv("VELLORA_FAKE_MANIFESTS", manifests.path().toUtf8());
+    qputenv("VELLORA_FAKE_MEDIA_ORIGIN", g_host->origin().toUtf8());
+    qputenv("VELLORA_FAKE_RESOLVER_LOG", manifests.filePath("runs.log").toUtf8());
+    Deployment d;
+    d.videoResolver = QStringLiteral(VELLORA_FAKE_RESOLVER);
+    Deployment::setCurrent(d);
+  }
+  void putManifest(const QString& id, const QByteArray& json) {
+    QFile f(manifests.filePath(id + ".json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(json);
+  }
+  void putManifestFile(const QString& id, const char* name) {
+    QFile source(QStringLiteral(VELLORA_MANIFESTS "/") + name);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    putManifest(id, source.readAll());
+  }
+  // The resolver's runs for a video id.
+  int runs(const QString& id) {
+    QFile f(manifests.filePath("runs.log"));
+    return f.open(QIODevice::ReadOnly) ? static_cast<int>(QString::fromUtf8(f.readAll()).count(id)) : 0;
+  }
+  QTemporaryDir manifests;
+};
+
+TEST_F(MpvPlayback, TheDefaultQualityPlaysWithItsAudioAtTheChosenSpeedAndAChangeKeepsThePlace) {
+  putManifestFile("aqz-KE-bpKQ", "six-heights.json");
+  MpvPlayer player;
+  ASSERT_TRUE(player.usable());
+  YQPlayerState state;
+  state.setPlayer(&player);
+  state.open("https://youtu.be/aqz-KE-bpKQ", "Lesson 1", "student@vellora.test");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 20000)) << state.load()->reasonText().toStdString();
+  EXPECT_EQ(state.selectedHeight(), 720);
+
+  // Pictures come, and the audio was asked for after the picture.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.frames() >= 3; }, 20000)) << player.frames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g_host->firstIndexOf("/a/140.m4a") >= 0; }, 5000));
+  EXPECT_LT(g_host->firstIndexOf("/v/136.mp4"), g_host->firstIndexOf("/a/140.m4a"));
+  EXPECT_EQ(player.videoHeight(), 720);
+  EXPECT_FALSE(player.frame().isNull());
+
+  state.setSpeed(1.5);
+  EXPECT_DOUBLE_EQ(player.coreSpeed(), 1.5);
+
+  // At about a second in, paused: the change opens 360p there and stays paused.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.position() >= 1.0; }, 20000));
+  player.setPaused(true);
+  QTest::qWait(100);
+  const double place = player.position();
+  state.changeVideoQuality(3);
+  EXPECT_EQ(state.selectedHeight(), 360);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.videoHeight() == 360; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.position() >= 0; }, 5000));
+  EXPECT_NEAR(player.position(), place, 0.6);
+  EXPECT_TRUE(player.paused());
+  EXPECT_DOUBLE_EQ(player.coreSpeed(), 1.5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g_host->firstIndexOf("/a/139.m4a") >= 0; }, 5000));
+  EXPECT_LT(g_host->firstIndexOf("/v/134.mp4"), g_host->firstIndexOf("/a/139.m4a"));
+  EXPECT_FALSE(state.load()->failed());
+
+  // Closed: the host hears nothing more.
+  state.close();
+  QTest::qWait(300);
+  const std::size_t heard = g_host->log().size();
+  QTest::qWait(700);
+  EXPECT_EQ(g_host->log().size(), heard);
+}
+
+TEST_F(MpvPlayback, ARefusedStreamAndAnUnavailableVideoEndInAMessage) {
+  putManifest("refusedvid1", QByteArray(R"({"id":"refusedvid1","formats":[
+      {"format_id":"140","ext":"m4a","acodec":"mp4a.40.2","vcodec":"none","abr":129.5,"tbr":129.5,
+       "url":"https://media.example.test/a/140.m4a"},
+      {"format_id":"136","ext":"mp4","acodec":"none","vcodec":"avc1.4d401f","height":720,"width":1280,"tbr":2300,
+       "url":"https://media.example.test/v/refused.mp4"}]})"));
+  {
+    MpvPlayer player;
+    YQPlayerState state;
+    state.setPlayer(&player);
+    state.open("https://www.youtube.com/watch?v=refusedvid1", "Lesson 1", "w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 30000));
+    EXPECT_EQ(player.frames(), 0);
+  }
+  QFile(manifests.filePath("unavailabl1.unavailable")).open(QIODevice::WriteOnly);
+  MpvPlayer player;
+  YQPlayerState state;
+  state.setPlayer(&player);
+  state.open("https://www.youtube.com/watch?v=unavailabl1", "Lesson 1", "w");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 20000));
+  EXPECT_EQ(runs("unavailabl1"), 3) << "the first run and two more";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("VELLORA_AUDIO_OUTPUT", "null");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,303 @@
+// The video screen's logic with a recording player and a resolver that answers when the test says so:
+// the default quality opens and its audio follows only 500 ms after the picture opened; a quality change
+// opens at the place read at once (paused stays paused) and an older opening never attaches its audio;
+// an unavailable video is asked again twice, 2 s apart, then fails; closing stops everything and drops
+// what comes later; the watermark stays inside the screen.
+#include "MediaPlayer.h"
+#include "StreamResolver.h"
+#include "YQPlayerState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+// What the screen asked of the player, one line per call, with the time since the test began.
+class RecordingPlayer final : public MediaPlayer {
+ public:
+  struct Call {
+    QString what;
+    qint64 atMs;
+  };
+  void open(const QString& url, double startSeconds, bool paused) override {
+    record(QStringLiteral("open %1 at %2%3").arg(url).arg(startSeconds).arg(paused ? " paused" : ""));
+    url_ = url;
+  }
+  void addAudio(const QString& url) override { record("audio " + url); }
+  void setSpeed(double speed) override { record(QStringLiteral("speed %1").arg(speed)); }
+  double position() const override { return position_; }
+  bool paused() const override { return paused_; }
+  void stop() override { record("stop"); }
+
+  // The open stream has opened.
+  void opened() { emit fileLoaded(url_); }
+  QStringList calls(const QString& prefix = {}) const {
+    QStringList out;
+    for (const Call& c : calls_)
+      if (c.what.startsWith(prefix)) out << c.what;
+    return out;
+  }
+  qint64 at(const QString& what) const {
+    for (const Call& c : calls_)
+      if (c.what == what) return c.atMs;
+    return -1;
+  }
+  double position_ = -1;
+  bool paused_ = false;
+  QElapsedTimer clock;
+
+ private:
+  void record(const QString& what) { calls_.push_back({what, clock.elapsed()}); }
+  QString url_;
+  std::vector<Call> calls_;
+};
+
+// A resolver whose answers the test gives, one per run: a manifest, or an error to throw.
+struct ScriptedResolver {
+  struct Answer {
+    std::optional<VideoRules::Manifest> manifest;
+    std::function<void()> fail;
+  };
+  std::deque<Answer> answers;
+  QStringList asked;
+  bool hold = false;
+
+  YQPlayerState::Resolver resolver() {
+    return [this](QString id) -> QCoro::Task<VideoRules::Manifest> {
+      asked << id;
+      while (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+      if (answers.empty()) throw ResolverError("no answer");
+      Answer a = answers.front();
+      answers.pop_front();
+      if (a.fail) a.fail();
+      co_return *a.manifest;
+    };
+  }
+};
+
+VideoRules::Manifest manifestFile(const char* name) {
+  QFile f(QStringLiteral(VELLORA_MANIFESTS "/") + name);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no manifest file");
+  return VideoRules::readManifest(f.readAll());
+}
+
+const char* kAddress = "https://www.youtube.com/watch?v=aqz-KE-bpKQ";
+
+class PlayerState : public testing::Test {
+ protected:
+  void SetUp() override {
+    player.clock.start();
+    state.setResolver(resolver.resolver());
+    state.setPlayer(&player);
+  }
+  void openWith(const VideoRules::Manifest& m) {
+    resolver.answers.push_back({m, {}});
+    state.open(kAddress, "Lesson 1", "student@vellora.test");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoadingStreams(); }, 5000));
+  }
+  QString url(int quality) const { return state.videoQualities()[static_cast<std::size_t>(quality)].url; }
+
+  RecordingPlayer player;
+  ScriptedResolver resolver;
+  YQPlayerState state;
+};
+
+TEST_F(PlayerState, TheDefaultQualityOpensAndItsAudioFollowsHalfASecondAfterThePictureOpened) {
+  const VideoRules::Manifest m = manifestFile("six-heights.json");
+  openWith(m);
+  EXPECT_EQ(resolver.asked, QStringList{"aqz-KE-bpKQ"});
+  EXPECT_TRUE(state.load()->loaded());
+  ASSERT_EQ(state.videoQualities().size(), 6u);
+  EXPECT_EQ(state.selectedIndex(), 1);
+  EXPECT_EQ(state.selectedHeight(), state.videoQualities()[1].height);
+  const QString open = QStringLiteral("open %1 at 0").arg(url(1));
+  EXPECT_EQ(player.calls("open"), QStringList{open});
+
+  // Nothing is attached before the picture has opened, however long that takes.
+  QTest::qWait(700);
+  EXPECT_TRUE(player.calls("audio").isEmpty());
+  player.opened();
+  const qint64 openedAt = player.clock.elapsed();
+  const auto* audio = state.getClosestAudioStream();
+  ASSERT_NE(audio, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !player.calls("audio").isEmpty(); }, 3000));
+  EXPECT_EQ(player.calls("audio"), QStringList{"audio " + audio->url});
+  EXPECT_GE(player.at("audio " + audio->url) - openedAt, 480);
+}
+
+TEST_F(PlayerState, AQualityChangeOpensAtThePlaceReadAtOnceAndDropsTheOlderAudio) {
+  openWith(manifestFile("six-heights.json"));
+  player.opened();
+  // Changed before the first audio was attached: only the new opening's audio comes.
+  player.position_ = 130.5;
+  player.paused_ = true;
+  state.changeVideoQuality(3);
+  EXPECT_EQ(state.selectedIndex(), 3);
+  EXPECT_EQ(player.calls("open").last(), QStringLiteral("open %1 at 130.5 paused").arg(url(3)));
+  QTest::qWait(700);
+  EXPECT_TRUE(player.calls("audio").isEmpty()) << "the first opening's audio is dropped";
+  player.opened();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !player.calls("audio").isEmpty(); }, 3000));
+  EXPECT_EQ(player.calls("audio"), QStringList{"audio " + state.getClosestAudioStream()->url});
+
+  // A place not known yet counts from the start; the same quality again changes nothing.
+  player.position_ = -1;
+  player.paused_ = false;
+  state.changeVideoQuality(0);
+  EXPECT_EQ(player.calls("open").last(), QStringLiteral("open %1 at 0").arg(url(0)));
+  const int opens = player.calls("open").size();
+  state.changeVideoQuality(0);
+  state.changeVideoQuality(99);
+  EXPECT_EQ(player.calls("open").size(), opens);
+}
+
+TEST_F(PlayerState, TheSpeedReachesThePlayerAndStaysAcrossAChange) {
+  openWith(manifestFile("six-heights.json"));
+  EXPECT_EQ(state.speedLabel(), "x1.0");
+  state.setSpeed(1.5);
+  EXPECT_EQ(state.speedLabel(), "x1.5");
+  EXPECT_EQ(player.calls("speed").last(), "speed 1.5");
+  state.setSpeed(3.7);  // not offered
+  EXPECT_EQ(state.speed(), 1.5);
+  state.changeVideoQuality(2);
+  EXPECT_EQ(player.calls("speed").last(), "speed 1.5");
+}
+
+TEST_F(PlayerState, AnUnavailableVideoIsAskedTwiceMoreTwoSecondsApartThenFails) {
+  const auto unavailable = [] { throw VideoUnavailableException("ERROR: [youtube] aqz-KE-bpKQ: Video unavailable"); };
+  for (int i = 0; i < 3; ++i) resolver.answers.push_back({std::nullopt, unavailable});
+  testing::internal::CaptureStderr();
+  QElapsedTimer clock;
+  clock.start();
+  state.open(kAddress, "Lesson 1", "student@vellora.test");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 10000));
+  const qint64 took = clock.elapsed();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(resolver.asked.size(), 3);
+  EXPECT_GE(took, 2 * VideoRules::unavailableRetryDelayMs(1) - 100);
+  EXPECT_FALSE(state.isLoadingStreams());
+  EXPECT_NE(log.find("Error fetching video/audio: VideoUnavailableException"), std::string::npos) << log;
+  EXPECT_TRUE(player.calls("open").isEmpty());
+
+  // "Retry" asks again, and a manifest that comes plays.
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.load()->retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
+  EXPECT_EQ(resolver.asked.size(), 4);
+  EXPECT_EQ(player.calls("open").size(), 1);
+}
+
+TEST_F(PlayerState, EveryOtherFailureEndsInAMessageWithRetry) {
+  struct Case {
+    const char* what;
+    ScriptedResolver::Answer answer;
+    const char* address;
+    FailureReason reason;
+  };
+  const Case cases[] = {
+      {"not a YouTube address", {}, "https://player.vdocipher.com/v2/?otp=1", FailureReason::Unreadable},
+      {"resolver failing", {std::nullopt, [] { throw ResolverError("the video resolver failed"); }}, kAddress,
+       FailureReason::Offline},
+      {"not a manifest", {std::nullopt, [] { throw VideoRules::ManifestError("not JSON"); }}, kAddress,
+       FailureReason::Unreadable},
+      {"no audio", {manifestFile("no-audio.json"), {}}, kAddress, FailureReason::Unreadable},
+      {"no video", {manifestFile("no-video.json"), {}}, kAddress, FailureReason::Unreadable},
+  };
+  for (const Case& c : cases) {
+    RecordingPlayer p;
+    ScriptedResolver r;
+    r.answers.push_back(c.answer);
+    YQPlayerState s;
+    s.setResolver(r.resolver());
+    s.setPlayer(&p);
+    s.open(c.address, "Lesson", "w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.load()->failed(); }, 5000)) << c.what;
+    EXPECT_EQ(s.load()->reason(), c.reason) << c.what;
+    EXPECT_FALSE(s.isLoadingStreams()) << c.what;
+    EXPECT_TRUE(p.calls("open").isEmpty()) << c.what;
+  }
+
+  // A stream the player cannot open (403, cut off): a message with Retry, which asks for fresh addresses.
+  openWith(manifestFile("six-heights.json"));
+  emit player.failed("HTTP error 403 Forbidden");
+  EXPECT_TRUE(state.load()->failed());
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.load()->retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
+  EXPECT_EQ(player.calls("open").size(), 2);
+}
+
+TEST_F(PlayerState, ClosingStopsTheTimersAndThePlayerAndDropsWhatComesLater) {
+  // Closed while the resolver is still running: its answer opens nothing.
+  resolver.hold = true;
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.open(kAddress, "Lesson 1", "student@vellora.test");
+  QTest::qWait(50);
+  state.close();
+  resolver.hold = false;
+  QTest::qWait(300);
+  EXPECT_TRUE(player.calls("open").isEmpty());
+  EXPECT_FALSE(state.load()->loading());
+  EXPECT_EQ(player.calls(), QStringList{"stop"});
+
+  // Closed between the opening and its audio: no audio, no watermark move, nothing more.
+  RecordingPlayer p;
+  ScriptedResolver r;
+  r.answers.push_back({manifestFile("six-heights.json"), {}});
+  YQPlayerState s;
+  s.setResolver(r.resolver());
+  s.setPlayer(&p);
+  int moves = 0;
+  QObject::connect(&s, &YQPlayerState::watermarkPositionChanged, [&] { ++moves; });
+  s.setScreenSize({800, 450});
+  s.open(kAddress, "Lesson 1", "w");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.load()->loaded(); }, 5000));
+  p.opened();
+  s.close();
+  QTest::qWait(3300);
+  EXPECT_TRUE(p.calls("audio").isEmpty());
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(p.calls().last(), "stop");
+  s.changeVideoQuality(3);
+  s.setSpeed(2.0);
+  EXPECT_EQ(p.calls().last(), "stop");
+}
+
+TEST_F(PlayerState, TheWatermarkJumpsEveryThreeSecondsInsideTheScreen) {
+  const double numbers[] = {0.999, 0.999, 0.0, 0.5};
+  int next = 0;
+  state.setRandom([&] { return numbers[next++ % 4]; });
+  state.setScreenSize({640, 360});
+  state.setWatermarkWidth(180);
+  resolver.hold = true;
+  state.open(kAddress, "Lesson 1", "student@vellora.test");
+  EXPECT_EQ(state.watermarkPosition(), QPointF(0, 0));
+  QSignalSpy moved(&state, &YQPlayerState::watermarkPositionChanged);
+  ASSERT_TRUE(moved.wait(3500));
+  const QPointF first = state.watermarkPosition();
+  EXPECT_LE(first.x(), 640 - 180);
+  EXPECT_GT(first.x(), 640 - 180 - 1);
+  EXPECT_LE(first.y(), 360 - 50);
+  ASSERT_TRUE(moved.wait(3500));
+  EXPECT_EQ(state.watermarkPosition(), QPointF(0, (360 - 50) * 0.5));
+  state.close();
+  resolver.hold = false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -32,4 +32,12 @@ export VELLORA_PAYMENT_SETTINGS="$data/payment-settings.json"
 # The payment pages' web engine refuses to run its sandbox as root (a container): only then without it.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
+# Video lessons: unless another resolver is named, a stand-in for yt-dlp whose streams are the demo
+# server's stand-in video host (video hosts cannot be reached from a demo).
+if [ -z "${VELLORA_VIDEO_RESOLVER:-}" ]; then
+  export VELLORA_VIDEO_RESOLVER="$PWD/tests/fakes/fake-yt-dlp"
+  export VELLORA_FAKE_DEFAULT_MANIFEST="$PWD/tests/data/manifests/six-heights.json"
+  export VELLORA_FAKE_MEDIA_ORIGIN="$origin/video-host"
+fi
+
 VELLORA_SERVER_ORIGIN="$origin" build/bin/vellora_mobile "$@"

@@ -851,7 +851,7 @@ bool HomeController::openPlayableLesson(const Lesson& l) {
     case CatalogueRules::LessonOpen::Video: {
       QString watermark = currentUserField("email").toString();
       if (watermark.isEmpty()) watermark = QStringLiteral("فيلورا");
-      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/Home/LessonPlayerPlaceholder.qml")),
+      CatalogueNavigation::get()->push(QUrl(QStringLiteral("qrc:/Vellora/Views/VideoView/YQPlayer.qml")),
                                    {{QStringLiteral("address"), address},
                                     {QStringLiteral("lessonTitle"), title},
                                     {QStringLiteral("watermark"), watermark},

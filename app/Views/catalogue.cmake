@@ -22,6 +22,5 @@ qt_target_qml_sources(app QML_FILES
   Views/Home/CurriculumWidget.qml
   Views/Home/ReviewWidget.qml
   Views/Home/ReviewSheet.qml
-  Views/Home/LessonPlayerPlaceholder.qml
   Views/Cart/CartPage.qml
 )

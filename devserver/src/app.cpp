@@ -6,12 +6,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -649,6 +652,55 @@ std::string httpDate(std::filesystem::file_time_type when)
 }
 } // namespace
 
+std::filesystem::path App::videoHostFile(bool video, int itag)
+{
+    // The streams of the recorded manifests: video heights by format number, and the audio formats.
+    static const std::map<int, int> heights = {{137, 1080}, {136, 720}, {135, 480}, {134, 360}, {133, 240}, {160, 144}};
+    static const std::set<int> audio = {139, 140, 141};
+    if (video ? !heights.count(itag) : !audio.count(itag)) return {};
+    const auto folder = opts_.dataDir / "video-host";
+    const auto file = folder / ((video ? "v" : "a") + std::to_string(itag) + (video ? ".mp4" : ".m4a"));
+    std::lock_guard lock(mediaMutex_);
+    if (std::filesystem::exists(file)) return file;
+    std::filesystem::create_directories(folder);
+    const auto partial = file.string() + ".part" + (video ? ".mp4" : ".m4a");
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i"};
+    if (video) {
+        const int h = heights.at(itag);
+        const std::string size = std::to_string(h * 16 / 9 / 2 * 2) + "x" + std::to_string(h);
+        args.insert(args.end(),
+                    {"testsrc=size=" + size + ":rate=10:duration=6",
+                     "-vf", "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:text=" + std::to_string(h) +
+                         "p:fontsize=" + std::to_string(h / 6) + ":fontcolor=white:box=1:boxcolor=black:x=(w-tw)/2:y=(h-th)/2",
+                     "-an", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5", "-pix_fmt", "yuv420p", "-movflags",
+                     "+faststart", partial});
+    } else {
+        args.insert(args.end(), {"sine=frequency=" + std::to_string(itag * 3) + ":duration=6", "-vn", "-c:a", "aac", "-b:a",
+                                 "48k", partial});
+    }
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+        }
+        execvp("ffmpeg", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "video host: ffmpeg could not make " << file << std::endl;
+        std::filesystem::remove(partial);
+        return {};
+    }
+    std::filesystem::rename(partial, file);
+    return file;
+}
+
 void App::registerStatic()
 {
     // Files of any size (at most 1 GiB) from the same pattern, for measuring downloads.
@@ -677,6 +729,24 @@ void App::registerStatic()
             for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = largeFileByte(offset + i);
             return sink.write(chunk.data(), chunk.size());
         });
+    });
+    // A stand-in for a video host (the streams a video resolver points at): short video-only mp4s with
+    // their height written on the picture and audio-only m4a, made by ffmpeg on first request into the data
+    // folder, answered with ranges like any stream server.
+    get(R"(/video-host/(v|a)/(\d{2,3})\.(mp4|m4a))", [](Ctx &c) {
+        const bool video = c.pathParam(1) == "v";
+        const int itag = std::stoi(c.pathParam(2));
+        const auto file = c.app.videoHostFile(video, itag);
+        if (file.empty() || (video != (c.pathParam(3) == "mp4"))) {
+            c.fail(404, "Not Found");
+            return;
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        c.res.status = c.req.ranges.empty() ? 200 : 206;
+        c.res.set_header("Accept-Ranges", "bytes");
+        c.res.set_content(ss.str(), video ? "video/mp4" : "audio/mp4");
     });
     // Pictures, lesson documents and course files generated at seed time, under the server origin.
     get(R"(/(uploads/.+))", [](Ctx &c) {

@@ -108,6 +108,10 @@ public:
     bool startProviders();
     FakeProviders &providers() { return *providers_; }
 
+    // The stand-in video host's media file of a stream (made by ffmpeg on first use), or an empty path
+    // for a stream it does not have.
+    std::filesystem::path videoHostFile(bool video, int itag);
+
 private:
     void writeAdminSecret();
     void registerAdmin();
@@ -126,6 +130,7 @@ private:
     std::mutex faultMutex_;
     std::vector<Fault> faults_;
     std::mutex logMutex_;
+    std::mutex mediaMutex_;
     json requests_ = json::array();
     // The per-run secret of the /__admin/* calls (also in <data dir>/admin-secret, readable by the owner only).
     std::string adminSecret_;

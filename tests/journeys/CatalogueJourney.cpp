@@ -121,7 +121,7 @@ TEST_F(CatalogueJourney, ReviewIsPostedAndListedAndLockedLessonWarns) {
   ASSERT_TRUE(app.waitFor("snackbar"));
   EXPECT_TRUE(text(app, "snackbarMessage").startsWith(QString::fromUtf8("هذا الدرس مقفل")))
       << text(app, "snackbarMessage").toStdString();
-  EXPECT_TRUE(app.waitFor("lessonPlayerPage", 500, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("videoPlayerPage", 500, /*shown=*/false));
 
   ASSERT_TRUE(app.click("detailsTab2"));
   ASSERT_TRUE(app.waitFor("rateCourse"));

@@ -147,15 +147,51 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   openCourse(app, "Calculus");
   app.screenshot(artifactsDir() + "/learning-course.png");
 
-  // A video lesson: the player with the student's e-mail as its watermark.
+  // A video lesson: the player with the student's e-mail as its watermark plays the default quality (the
+  // demo server's stand-in video host serves the streams the fake resolver names).
   ASSERT_TRUE(app.click("expansionHeaderArea"));
   ASSERT_TRUE(app.waitFor("myChapterTotal"));
   ASSERT_TRUE(app.click("myLesson0"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage"));
-  EXPECT_TRUE(text(app, "playerAddress").contains("youtube.com")) << text(app, "playerAddress").toStdString();
-  EXPECT_EQ(app.property("lessonPlayerPage", "watermark").toString(), "student@vellora.test");
+  ASSERT_TRUE(app.waitFor("videoPlayerPage"));
+  EXPECT_TRUE(app.property("videoPlayerPage", "address").toString().contains("youtube.com"));
+  EXPECT_EQ(app.property("videoWatermark", "text").toString(), "student@vellora.test");
+  const auto number = [&](const char* prop) { return app.property("videoPlayerPage", prop).toDouble(); };
+  ASSERT_TRUE(waitUntil([&] { return number("frames") >= 5; }, 30000)) << number("frames");
+  EXPECT_EQ(number("videoHeight"), 720);
+  app.screenshot(artifactsDir() + "/learning-video.png");
+
+  // 360p from the settings sheet: the place is kept.
+  ASSERT_TRUE(app.click("videoSettings"));
+  ASSERT_TRUE(app.waitFor("videoQualityRow"));
+  EXPECT_EQ(text(app, "videoSpeedRow").isEmpty(), false);
+  app.screenshot(artifactsDir() + "/learning-video-settings.png");
+  ASSERT_TRUE(app.click("videoQualityRow"));
+  ASSERT_TRUE(app.waitFor("videoQuality_360"));
+  app.screenshot(artifactsDir() + "/learning-video-qualities.png");
+  const double place = number("position");
+  ASSERT_TRUE(app.click("videoQuality_360"));
+  ASSERT_TRUE(waitUntil([&] { return number("videoHeight") == 360; }, 30000)) << number("videoHeight");
+  EXPECT_GE(number("position"), place - 0.6);
+
+  // x1.5 from the speed sheet reaches the player.
+  ASSERT_TRUE(app.click("videoSettings"));
+  ASSERT_TRUE(app.waitFor("videoSpeedRow"));
+  ASSERT_TRUE(app.click("videoSpeedRow"));
+  ASSERT_TRUE(app.waitFor("videoSpeed_x1.5"));
+  app.screenshot(artifactsDir() + "/learning-video-speeds.png");
+  ASSERT_TRUE(app.click("videoSpeed_x1.5"));
+  EXPECT_TRUE(waitUntil([&] { return number("coreSpeed") == 1.5; }, 10000)) << number("coreSpeed");
+  // The sheet has gone (while it is open, Escape is its own).
+  ASSERT_TRUE(app.waitFor("videoSpeed_x1.5", 5000, /*shown=*/false));
+
+  // Back: the host hears nothing more.
   ASSERT_TRUE(app.key("Esc"));
-  ASSERT_TRUE(app.waitFor("lessonPlayerPage", 5000, /*shown=*/false));
+  ASSERT_TRUE(app.waitFor("videoPlayerPage", 5000, /*shown=*/false));
+  const auto hostRequests = [&] { return server->requestedPaths().filter("/video-host/").size(); };
+  const auto heard = hostRequests();
+  EXPECT_GT(heard, 0);
+  QThread::msleep(1500);
+  EXPECT_EQ(hostRequests(), heard);
 
   // A PDF lesson: fetched from the server's origin, a slash and the lesson's path, shown page by page; its
   // local copy goes when the viewer closes.
@@ -198,7 +234,7 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
 
   // A file lesson opens nothing.
   ASSERT_TRUE(app.clickText("Exercise files"));
-  EXPECT_TRUE(app.waitFor("lessonPlayerPage", 800, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("videoPlayerPage", 800, /*shown=*/false));
 
   // A question, posted and listed.
   ASSERT_TRUE(app.click("myDetailsTab2"));

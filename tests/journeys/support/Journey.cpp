@@ -216,6 +216,13 @@ Client& JourneyTest::startClient(Client::Options options) {
   if (::geteuid() == 0) options.environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
   if (!options.environment.contains("QTWEBENGINE_CHROMIUM_FLAGS"))
     options.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
+  // Video lessons: the fake resolver, whose streams are the demo server's stand-in video host; no sound.
+  if (server && !options.environment.contains("VELLORA_VIDEO_RESOLVER")) {
+    options.environment.insert("VELLORA_VIDEO_RESOLVER", VELLORA_SOURCE_DIR "/tests/fakes/fake-yt-dlp");
+    options.environment.insert("VELLORA_FAKE_DEFAULT_MANIFEST", VELLORA_SOURCE_DIR "/tests/data/manifests/six-heights.json");
+    options.environment.insert("VELLORA_FAKE_MEDIA_ORIGIN", server->origin() + "/video-host");
+  }
+  if (!options.environment.contains("VELLORA_AUDIO_OUTPUT")) options.environment.insert("VELLORA_AUDIO_OUTPUT", "null");
   client = std::make_unique<Client>(std::move(options));
   return *client;
 }

@@ -135,6 +135,10 @@ class CachingClient : public QNetworkAccessManager {
     QNetworkRequest request(original);
     if (op == GetOperation)
       request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // The picture reader asks for HTTP pipelining. Pipelined over one kept-alive connection, a picture that
+    // failed took the answer meant for the next one (a gateway without a logo showed another gateway's, and
+    // that one fell back), and requests waited until the server closed the connection. One at a time.
+    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
     return QNetworkAccessManager::createRequest(op, request, data);
   }
 };

@@ -116,6 +116,13 @@ void htmlReply(httplib::Response &res, int status, const std::string &body)
     res.set_content(body, "text/html; charset=utf-8");
 }
 
+// A page of the provider that only says why it cannot go on.
+void noticeReply(httplib::Response &res, int status, const std::string &provider, const std::string &notice)
+{
+    htmlReply(res, status,
+              "<!doctype html><html><body><h2>" + html(provider) + "</h2><p id=\"notice\">" + html(notice) + "</p></body></html>");
+}
+
 void redirect(httplib::Response &res, const std::string &to)
 {
     res.status = 303;
@@ -184,6 +191,21 @@ void FakeProviders::record(const std::string &provider, const httplib::Request &
     requests_.push_back({{"provider", provider}, {"method", req.method}, {"path", req.path}, {"params", params}});
 }
 
+void FakeProviders::paystackForm(httplib::Response &res, const PaystackTx &tx, const std::string &notice)
+{
+    char summary[128];
+    std::snprintf(summary, sizeof summary, "%s %lld.%02lld", tx.currency.c_str(), tx.amount / 100, tx.amount % 100);
+    htmlReply(res, 200,
+              cardPage("Paystack", std::string(summary) + " - " + tx.email, "/checkout/charge?reference=" + urlEncode(tx.reference),
+                       "/checkout/cancel?reference=" + urlEncode(tx.reference), notice));
+}
+
+void FakeProviders::sslForm(httplib::Response &res, const SslSession &s, const std::string &notice)
+{
+    htmlReply(res, 200, cardPage("SSLCommerz", s.currency + " " + s.amount, "/EasyCheckOut/" + s.key + "/pay",
+                                 "/EasyCheckOut/" + s.key + "/cancel", notice));
+}
+
 // Paystack: the checkout form the app opens (public key, e-mail, amount in minor units, currency, reference,
 // the address it returns to), and the secret-key verification the LMS server asks for.
 void FakeProviders::routePaystack()
@@ -218,16 +240,11 @@ void FakeProviders::routePaystack()
         std::lock_guard lock(mutex_);
         if (problem.empty() && paystackTx_.count(tx.reference)) problem = "Duplicate Transaction Reference";
         if (!problem.empty()) {
-            htmlReply(res, 400, "<!doctype html><html><body><h2>Paystack</h2><p id=\"notice\">" + html(problem) +
-                                    "</p></body></html>");
+            noticeReply(res, 400, "Paystack", problem);
             return;
         }
         paystackTx_[tx.reference] = tx;
-        char summary[128];
-        std::snprintf(summary, sizeof summary, "%s %lld.%02lld", tx.currency.c_str(), tx.amount / 100, tx.amount % 100);
-        htmlReply(res, 200,
-                  cardPage("Paystack", std::string(summary) + " - " + tx.email, "/checkout/charge?reference=" + urlEncode(tx.reference),
-                           "/checkout/cancel?reference=" + urlEncode(tx.reference), ""));
+        paystackForm(res, tx, "");
     });
 
     paystack_.Post("/checkout/charge", [this](const httplib::Request &req, httplib::Response &res) {
@@ -236,22 +253,20 @@ void FakeProviders::routePaystack()
         std::lock_guard lock(mutex_);
         auto it = paystackTx_.find(reference);
         if (it == paystackTx_.end() || it->second.status != "abandoned") {
-            htmlReply(res, 404, "<!doctype html><html><body><p id=\"notice\">Transaction not found</p></body></html>");
+            noticeReply(res, 404, "Paystack", "Transaction not found");
             return;
         }
         PaystackTx &tx = it->second;
-        const std::string action = "/checkout/charge?reference=" + urlEncode(reference);
-        const std::string cancel = "/checkout/cancel?reference=" + urlEncode(reference);
         switch (charge(req)) {
         case CardOutcome::Pays:
             tx.status = "success";
             redirect(res, withQuery(tx.callback, {{"trxref", reference}, {"reference", reference}, {"status", "success"}}));
             return;
         case CardOutcome::Declined:
-            htmlReply(res, 200, cardPage("Paystack", tx.email, action, cancel, "Declined: insufficient funds"));
+            paystackForm(res, tx, "Declined: insufficient funds");
             return;
         case CardOutcome::Invalid:
-            htmlReply(res, 200, cardPage("Paystack", tx.email, action, cancel, "Invalid card details"));
+            paystackForm(res, tx, "Invalid card details");
             return;
         }
     });
@@ -262,7 +277,7 @@ void FakeProviders::routePaystack()
         std::lock_guard lock(mutex_);
         auto it = paystackTx_.find(reference);
         if (it == paystackTx_.end()) {
-            htmlReply(res, 404, "<!doctype html><html><body><p id=\"notice\">Transaction not found</p></body></html>");
+            noticeReply(res, 404, "Paystack", "Transaction not found");
             return;
         }
         redirect(res, withQuery(it->second.callback, {{"trxref", reference}, {"reference", reference}, {"status", "cancelled"}}));
@@ -344,12 +359,11 @@ void FakeProviders::routeSslcommerz()
         std::lock_guard lock(mutex_);
         auto it = sslSessions_.find(req.matches[1]);
         if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            htmlReply(res, 404, "<!doctype html><html><body><p id=\"notice\">Session expired</p></body></html>");
+            noticeReply(res, 404, "SSLCommerz", "Session expired");
             return;
         }
         const SslSession &s = it->second;
-        htmlReply(res, 200, cardPage("SSLCommerz", s.currency + " " + s.amount, "/EasyCheckOut/" + s.key + "/pay",
-                                     "/EasyCheckOut/" + s.key + "/cancel", ""));
+        sslForm(res, s, "");
     });
 
     ssl_.Post(R"(/EasyCheckOut/([0-9a-f]+)/pay)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -357,7 +371,7 @@ void FakeProviders::routeSslcommerz()
         std::lock_guard lock(mutex_);
         auto it = sslSessions_.find(req.matches[1]);
         if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            htmlReply(res, 404, "<!doctype html><html><body><p id=\"notice\">Session expired</p></body></html>");
+            noticeReply(res, 404, "SSLCommerz", "Session expired");
             return;
         }
         SslSession &s = it->second;
@@ -374,8 +388,7 @@ void FakeProviders::routeSslcommerz()
                                                 {"error", "Declined by the issuing bank"}}));
             return;
         case CardOutcome::Invalid:
-            htmlReply(res, 200, cardPage("SSLCommerz", s.currency + " " + s.amount, "/EasyCheckOut/" + s.key + "/pay",
-                                         "/EasyCheckOut/" + s.key + "/cancel", "Invalid card details"));
+            sslForm(res, s, "Invalid card details");
             return;
         }
     });
@@ -385,7 +398,7 @@ void FakeProviders::routeSslcommerz()
         std::lock_guard lock(mutex_);
         auto it = sslSessions_.find(req.matches[1]);
         if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            htmlReply(res, 404, "<!doctype html><html><body><p id=\"notice\">Session expired</p></body></html>");
+            noticeReply(res, 404, "SSLCommerz", "Session expired");
             return;
         }
         it->second.status = "CANCELLED";

@@ -55,6 +55,9 @@ private:
 
     std::string origin(int port) const { return "http://" + host_ + ":" + std::to_string(port); }
     void record(const std::string &provider, const httplib::Request &req);
+    // The card form of a pending Paystack transaction or SSLCommerz session, with a notice above it ("" none).
+    static void paystackForm(httplib::Response &res, const PaystackTx &tx, const std::string &notice);
+    static void sslForm(httplib::Response &res, const SslSession &s, const std::string &notice);
     void routePaystack();
     void routeSslcommerz();
 

@@ -47,12 +47,20 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.waitFor("checkoutPage"));
   }
   int requests(const QString& path) { return server->requestedPaths().count(path); }
+  // The order made with the button `orderButton` (pressed `presses` times), then the payment screen with its
+  // gateways.
+  void toPaymentScreen(Client& app, const QString& orderButton, int presses = 1) {
+    ASSERT_TRUE(app.click(orderButton));
+    for (int i = 1; i < presses; ++i) app.click(orderButton);
+    ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
+    ASSERT_TRUE(app.waitFor("gateway_Wallet"));
+  }
   // From the saved address to the payment screen with `gateway` chosen.
   void toGateway(Client& app, const QString& gateway) {
     toCheckout(app);
     ASSERT_TRUE(app.waitFor("savedAddress1"));
-    ASSERT_TRUE(app.click("proceedToPayment"));
-    ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
+    toPaymentScreen(app, "proceedToPayment");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.waitFor("gateway_" + gateway));
     // By the keyboard: the gateway may be below the fold (it scrolls into view when focused).
     ASSERT_TRUE(press(app, "gatewayRadio_" + gateway));
@@ -108,11 +116,9 @@ TEST_F(PaymentsJourney, SavedAddressAndWalletPayOnceAndTheCourseIsOnTheDashboard
   EXPECT_EQ(text(app, "amountText"), QString::fromUtf8("2500.0 دج"));
   app.screenshot(artifactsDir() + "/payments-checkout.png");
   // Two presses, one order.
-  ASSERT_TRUE(app.click("proceedToPayment"));
-  app.click("proceedToPayment");
-  ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
+  toPaymentScreen(app, "proceedToPayment", 2);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(requests("/api/make-order"), 1);
-  ASSERT_TRUE(app.waitFor("gateway_Wallet"));
   app.screenshot(artifactsDir() + "/payments-gateways.png");
   ASSERT_TRUE(app.click("continuePayment"));
   app.click("continuePayment");
@@ -152,9 +158,8 @@ TEST_F(PaymentsJourney, AWalletTooShortIsRefusedAndTheScreenStays) {
   EXPECT_EQ(text(app, "firstNameField"), "Adam");
   EXPECT_EQ(text(app, "lastNameField"), "Clarke");
   ASSERT_TRUE(app.type("addressField", "4 Park Row"));
-  ASSERT_TRUE(app.click("createOrder"));
-  ASSERT_TRUE(app.waitFor("paymentScreen", 10000));
-  ASSERT_TRUE(app.waitFor("gateway_Wallet"));
+  toPaymentScreen(app, "createOrder");
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(app.click("continuePayment"));
   EXPECT_TRUE(app.waitForText("Insufficient wallet balance", 10000));
   app.screenshot(artifactsDir() + "/payments-refused.png");

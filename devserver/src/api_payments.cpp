@@ -1,4 +1,5 @@
 // Checkout: payment gateways, saved billing addresses, orders and payment reports.
+#include "crypto.hpp"
 #include "png.hpp"
 #include "records.hpp"
 #include "seed.hpp"
@@ -155,6 +156,78 @@ std::optional<std::string> sslcommerzValidation(FakeProviders &providers, const 
         if ((status == "VALID" || status == "VALIDATED") && sameAmount(paid, amount)) return e.value("val_id", "");
     }
     return std::nullopt;
+}
+
+// Asks Stripe whether the payment intent took this amount (in cents); the reason it did not ("" when it did).
+std::string stripeRefusal(FakeProviders &providers, const std::string &intent, double amount)
+{
+    if (intent.empty()) return "No Stripe payment in the report";
+    httplib::Client cli(providers.stripeOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    auto r = cli.Get(("/v1/payment_intents/" + percentEncoded(intent)).c_str(),
+                     httplib::Headers{{"Authorization", "Bearer " + providers.keys().stripeSecret}});
+    if (!r) return "Stripe could not be reached";
+    const json j = json::parse(r->body, nullptr, false);
+    if (r->status != 200 || !j.is_object() || j.value("object", "") != "payment_intent")
+        return "Stripe does not know this payment";
+    if (j.value("status", "") != "succeeded") return "Stripe reports this payment as " + j.value("status", "unknown");
+    if (!j["amount_received"].is_number_integer() ||
+        j["amount_received"].get<long long>() != static_cast<long long>(amount * 100 + 0.5))
+        return "The amount paid does not match the order";
+    return {};
+}
+
+// Checks a Razorpay report: the signature of "order_id|payment_id" with the key secret, a captured payment of
+// that order, and the order made for this tracking and amount; the reason it fails ("" when it holds).
+std::string razorpayRefusal(FakeProviders &providers, const std::map<std::string, std::string> &data,
+                            const std::string &tracking, double amount)
+{
+    auto field = [&](const char *key) { return data.count(key) ? data.at(key) : std::string(); };
+    const std::string payment = field("razorpay_payment_id"), orderId = field("razorpay_order_id");
+    if (payment.empty() || orderId.empty()) return "No Razorpay payment in the report";
+    if (field("razorpay_signature") != hmacSha256Hex(providers.keys().razorpayKeySecret, orderId + "|" + payment))
+        return "The Razorpay signature does not match";
+    httplib::Client cli(providers.razorpayOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    cli.set_basic_auth(providers.keys().razorpayKeyId, providers.keys().razorpayKeySecret);
+    auto p = cli.Get(("/v1/payments/" + percentEncoded(payment)).c_str());
+    auto o = cli.Get(("/v1/orders/" + percentEncoded(orderId)).c_str());
+    if (!p || !o) return "Razorpay could not be reached";
+    const json pj = json::parse(p->body, nullptr, false), oj = json::parse(o->body, nullptr, false);
+    if (p->status != 200 || o->status != 200 || !pj.is_object() || !oj.is_object())
+        return "Razorpay does not know this payment";
+    if (pj.value("status", "") != "captured" || pj.value("order_id", "") != orderId)
+        return "Razorpay reports this payment as " + pj.value("status", "unknown");
+    if (oj.value("receipt", "") != tracking) return "The Razorpay order is not this order's";
+    if (!pj["amount"].is_number_integer() || pj["amount"].get<long long>() != static_cast<long long>(amount * 100 + 0.5))
+        return "The amount paid does not match the order";
+    return {};
+}
+
+// Asks PayPal (with the merchant's own token) whether the sale completed for the order's total.
+std::string paypalRefusal(FakeProviders &providers, const std::string &sale, double amount)
+{
+    if (sale.empty()) return "No PayPal sale in the report";
+    httplib::Client cli(providers.paypalOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    cli.set_basic_auth(providers.keys().paypalClientId, providers.keys().paypalClientSecret);
+    auto t = cli.Post("/v1/oauth2/token?grant_type=client_credentials");
+    const json tj = t ? json::parse(t->body, nullptr, false) : json();
+    if (!t || t->status != 200 || !tj.is_object() || !tj.contains("access_token")) return "PayPal could not be reached";
+    httplib::Client api(providers.paypalOrigin());
+    api.set_connection_timeout(5);
+    api.set_read_timeout(10);
+    auto r = api.Get(("/v1/payments/sale/" + percentEncoded(sale)).c_str(),
+                     httplib::Headers{{"Authorization", "Bearer " + tj["access_token"].get<std::string>()}});
+    const json j = r ? json::parse(r->body, nullptr, false) : json();
+    if (!r || r->status != 200 || !j.is_object()) return "PayPal does not know this sale";
+    if (j.value("state", "") != "completed") return "PayPal reports this sale as " + j.value("state", "unknown");
+    if (!j.contains("amount") || j["amount"].value("total", "") != twoDecimals(amount))
+        return "The amount paid does not match the order";
+    return {};
 }
 
 } // namespace
@@ -392,6 +465,29 @@ void registerPaymentsApi(App &app)
                 return;
             }
             providerRef = reference;
+        } else if (gateway == "RazorPay") {
+            const std::string why = razorpayRefusal(c.app.providers(), data, orderTracking, amount);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
+            providerRef = data.at("razorpay_payment_id");
+        } else if (gateway == "Paypal") {
+            const std::string sale = data.count("transection_id") ? data.at("transection_id") : std::string();
+            const std::string why = paypalRefusal(c.app.providers(), sale, amount);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
+            providerRef = sale;
+        } else if (gateway == "Stripe") {
+            const std::string intent = data.count("transaction_id") ? data.at("transaction_id") : std::string();
+            const std::string why = stripeRefusal(c.app.providers(), intent, amount);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
+            providerRef = intent;
         } else if (gateway == "Sslcommerz") {
             const auto valId = sslcommerzValidation(c.app.providers(), orderTracking, amount);
             if (!valId) {
@@ -459,7 +555,7 @@ void registerPaymentsApi(App &app)
     });
 
     // Where the providers' pages send the payer back; the app closes its page on the way here.
-    for (const char *path : {R"(/payments/(paystack|sslcommerz)/(return|success|fail|cancel))"}) {
+    for (const char *path : {R"(/payments/(paystack|sslcommerz|stripe|razorpay|paypal)/(return|success|fail|cancel|card))"}) {
         auto page = [](Ctx &c) {
             c.res.set_content("<!doctype html><html><body><p>You can return to the app.</p></body></html>",
                               "text/html; charset=utf-8");

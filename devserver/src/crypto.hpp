@@ -8,6 +8,7 @@ namespace devserver {
 
 std::string randomHex(std::size_t bytes);
 std::string sha256Hex(const std::string &data);
+std::string hmacSha256Hex(const std::string &key, const std::string &data);
 
 // "pbkdf2_sha256$<iterations>$<salt hex>$<hash hex>"
 std::string hashPassword(const std::string &password);

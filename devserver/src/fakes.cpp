@@ -2,6 +2,8 @@
 
 #include "crypto.hpp"
 
+#include <openssl/evp.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +53,15 @@ std::string html(const std::string &s)
         default: out += c;
         }
     }
+    return out;
+}
+
+std::string base64(const std::string &data)
+{
+    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
+                                  reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
+    out.resize(static_cast<std::size_t>(n));
     return out;
 }
 
@@ -144,8 +155,17 @@ FakeProviders::FakeProviders(std::string host) : host_(std::move(host))
     keys_.paystackSecret = "sk_test_" + randomHex(20);
     keys_.sslStoreId = "vellora" + randomHex(4);
     keys_.sslStorePassword = randomHex(12);
+    keys_.stripePublishable = "pk_test_51" + randomHex(48) + "V";
+    keys_.stripeSecret = "sk_test_51" + randomHex(48) + "V";
+    keys_.razorpayKeyId = "rzp_test_" + randomHex(7);
+    keys_.razorpayKeySecret = randomHex(12);
+    keys_.paypalClientId = "A" + randomHex(39) + "B";
+    keys_.paypalClientSecret = "E" + randomHex(39) + "F";
     routePaystack();
     routeSslcommerz();
+    routeStripe();
+    routeRazorpay();
+    routePaypal();
 }
 
 FakeProviders::~FakeProviders() { stop(); }
@@ -154,9 +174,15 @@ bool FakeProviders::start()
 {
     paystackPort_ = paystack_.bind_to_any_port(host_);
     sslPort_ = ssl_.bind_to_any_port(host_);
-    if (paystackPort_ <= 0 || sslPort_ <= 0) return false;
+    stripePort_ = stripe_.bind_to_any_port(host_);
+    razorpayPort_ = razorpay_.bind_to_any_port(host_);
+    paypalPort_ = paypal_.bind_to_any_port(host_);
+    if (paystackPort_ <= 0 || sslPort_ <= 0 || stripePort_ <= 0 || razorpayPort_ <= 0 || paypalPort_ <= 0) return false;
     threads_.emplace_back([this] { paystack_.listen_after_bind(); });
     threads_.emplace_back([this] { ssl_.listen_after_bind(); });
+    threads_.emplace_back([this] { stripe_.listen_after_bind(); });
+    threads_.emplace_back([this] { razorpay_.listen_after_bind(); });
+    threads_.emplace_back([this] { paypal_.listen_after_bind(); });
     return true;
 }
 
@@ -164,6 +190,9 @@ void FakeProviders::stop()
 {
     paystack_.stop();
     ssl_.stop();
+    stripe_.stop();
+    razorpay_.stop();
+    paypal_.stop();
     for (auto &t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
@@ -180,9 +209,9 @@ void FakeProviders::record(const std::string &provider, const httplib::Request &
     json params = json::object();
     for (auto &[k, v] : req.params) {
         // Card details and keys never reach the log.
-        if (k == "number" || k == "cvv" || k == "expiry")
+        if (k == "number" || k == "cvv" || k == "cvc" || k == "expiry")
             params[k] = "(removed)";
-        else if (k.find("passwd") != std::string::npos || k.find("key") != std::string::npos)
+        else if (k.find("passwd") != std::string::npos || k.find("key") != std::string::npos || k == "client_secret")
             params[k] = "(removed)";
         else
             params[k] = v;
@@ -424,6 +453,614 @@ void FakeProviders::routeSslcommerz()
     });
 }
 
+namespace {
+
+// Luhn's check digit holds.
+bool luhn(const std::string &digits)
+{
+    int sum = 0;
+    bool twice = false;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        int d = *it - '0';
+        if (twice && (d *= 2) > 9) d -= 9;
+        sum += d;
+        twice = !twice;
+    }
+    return !digits.empty() && sum % 10 == 0;
+}
+
+void stripeError(httplib::Response &res, int status, const std::string &type, const std::string &message,
+                 const std::string &param = {})
+{
+    json error{{"type", type}, {"message", message}};
+    if (!param.empty()) error["param"] = param;
+    res.status = status;
+    res.set_content(json{{"error", error}}.dump(), "application/json");
+}
+
+} // namespace
+
+json FakeProviders::stripeIntentJson(const StripeIntent &pi) const
+{
+    json next = nullptr;
+    if (pi.status == "requires_action")
+        next = {{"type", "redirect_to_url"},
+                {"redirect_to_url", {{"url", stripeOrigin() + "/v1/authenticate/" + pi.id}, {"return_url", pi.returnUrl}}}};
+    json lastError = nullptr;
+    if (!pi.declineMessage.empty())
+        lastError = {{"type", "card_error"}, {"code", "card_declined"}, {"message", pi.declineMessage}};
+    const bool paid = pi.status == "succeeded";
+    return json{{"id", pi.id},
+                {"object", "payment_intent"},
+                {"amount", pi.amount},
+                {"amount_capturable", 0},
+                {"amount_received", paid ? pi.amount : 0},
+                {"application", nullptr},
+                {"application_fee_amount", nullptr},
+                {"canceled_at", nullptr},
+                {"cancellation_reason", nullptr},
+                {"capture_method", "automatic"},
+                {"client_secret", pi.clientSecret},
+                {"confirmation_method", "automatic"},
+                {"created", pi.created},
+                {"currency", pi.currency},
+                {"customer", nullptr},
+                {"description", nullptr},
+                {"invoice", nullptr},
+                {"last_payment_error", lastError},
+                {"livemode", false},
+                {"next_action", next},
+                {"on_behalf_of", nullptr},
+                {"payment_method", pi.paymentMethod.empty() ? json(nullptr) : json(pi.paymentMethod)},
+                {"payment_method_options",
+                 {{"card", {{"installments", nullptr}, {"network", nullptr}, {"request_three_d_secure", "automatic"}}}}},
+                {"payment_method_types", json::array({"card"})},
+                {"receipt_email", pi.receiptEmail.empty() ? json(nullptr) : json(pi.receiptEmail)},
+                {"review", nullptr},
+                {"setup_future_usage", nullptr},
+                {"shipping", nullptr},
+                {"source", nullptr},
+                {"statement_descriptor", nullptr},
+                {"statement_descriptor_suffix", nullptr},
+                {"status", pi.status},
+                {"transfer_data", nullptr},
+                {"transfer_group", nullptr}};
+}
+
+void FakeProviders::confirmStripe(StripeIntent &pi)
+{
+    auto card = stripeMethods_.find(pi.paymentMethod);
+    const std::string number = card == stripeMethods_.end() ? std::string() : card->second;
+    pi.declineMessage.clear();
+    if (number == kStripeCardAuthenticates) {
+        pi.status = "requires_action";
+    } else if (number == kStripeCardDeclined || number.empty()) {
+        pi.status = "requires_payment_method";
+        pi.declineMessage = "Your card was declined.";
+        pi.paymentMethod.clear();
+    } else {
+        pi.status = "succeeded";
+    }
+}
+
+// Stripe: the card form its browser library shows (it turns the card into a payment method and hands the
+// page back with the method's id, or with the check that failed), payment intents created and confirmed with
+// the secret key, read back with the publishable key and the intent's client secret, and the bank's
+// authentication page of a card that asks for it.
+void FakeProviders::routeStripe()
+{
+    auto publishable = [this](const httplib::Request &req) {
+        return bearerOf(req) == keys_.stripePublishable || req.get_param_value("key") == keys_.stripePublishable;
+    };
+    auto secret = [this](const httplib::Request &req) { return bearerOf(req) == keys_.stripeSecret; };
+
+    stripe_.Get("/v1/elements/card", [this, publishable](const httplib::Request &req, httplib::Response &res) {
+        record("stripe", req);
+        const std::string back = req.get_param_value("return_url");
+        if (!publishable(req) || !isWebAddress(back)) {
+            noticeReply(res, 400, "Stripe", "Invalid API key or return_url");
+            return;
+        }
+        const std::string action = "/v1/elements/card?key=" + urlEncode(req.get_param_value("key")) +
+                                   "&return_url=" + urlEncode(back);
+        // The "night" appearance: light texts on the host's dark page.
+        const bool night = req.get_param_value("theme") == "night";
+        htmlReply(res, 200,
+                  "<!doctype html><html><head><meta charset=\"utf-8\"><title>Stripe card</title><style>"
+                  "body{font-family:sans-serif;margin:0;padding:12px;background:transparent;color:" +
+                      std::string(night ? "#fff" : "#000") +
+                      "}input{display:block;width:100%;box-sizing:border-box;margin:4px 0 10px;padding:8px;"
+                      "font-size:16px;color:inherit;background:" + std::string(night ? "#30313d" : "#fff") +
+                      ";border:1px solid #8a8a99;border-radius:6px}"
+                  ".row{display:flex;gap:8px}.row label{flex:1}</style></head><body>"
+                  "<form id=\"card\" method=\"post\" action=\"" + html(action) + "\" autocomplete=\"off\">"
+                  "<label>Card number<input id=\"number\" name=\"number\" inputmode=\"numeric\" autocomplete=\"off\" "
+                  "autofocus></label><div class=\"row\"><label>MM/YY<input id=\"expiry\" name=\"expiry\" "
+                  "autocomplete=\"off\"></label><label>CVC<input id=\"cvc\" name=\"cvc\" type=\"password\" "
+                  "autocomplete=\"off\"></label></div><button type=\"submit\" style=\"position:absolute;left:-999px\" "
+                  "tabindex=\"-1\">Submit</button></form></body></html>");
+    });
+
+    // The card becomes a payment method; the page goes back with its id, or with the first check that failed
+    // (CVC, then expiry, then number).
+    stripe_.Post("/v1/elements/card", [this, publishable](const httplib::Request &req, httplib::Response &res) {
+        record("stripe", req);
+        const std::string back = req.get_param_value("return_url");
+        if (!publishable(req) || !isWebAddress(back)) {
+            noticeReply(res, 400, "Stripe", "Invalid API key or return_url");
+            return;
+        }
+        const std::string number = digitsOf(req.get_param_value("number"));
+        const std::string cvc = digitsOf(req.get_param_value("cvc"));
+        std::string failed;
+        if (cvc.size() < 3 || cvc.size() > 4 || cvc.size() != req.get_param_value("cvc").size())
+            failed = "invalid_cvc";
+        else if (!validExpiry(req.get_param_value("expiry")))
+            failed = "invalid_expiry";
+        else if (number.size() < 13 || number.size() > 19 || !luhn(number))
+            failed = "invalid_number";
+        if (!failed.empty()) {
+            redirect(res, withQuery(back, {{"error", failed}}));
+            return;
+        }
+        const std::string id = "pm_" + randomHex(12);
+        {
+            std::lock_guard lock(mutex_);
+            stripeMethods_[id] = number;
+        }
+        redirect(res, withQuery(back, {{"payment_method", id}}));
+    });
+
+    stripe_.Post("/v1/payment_intents", [this, secret](const httplib::Request &req, httplib::Response &res) {
+        record("stripe", req);
+        if (!secret(req)) return stripeError(res, 401, "invalid_request_error", "Invalid API Key provided");
+        StripeIntent pi;
+        const std::string amount = req.get_param_value("amount");
+        try {
+            std::size_t used = 0;
+            pi.amount = std::stoll(amount, &used);
+            if (used != amount.size()) pi.amount = 0;
+        } catch (...) {
+            pi.amount = 0;
+        }
+        if (pi.amount < 50) return stripeError(res, 400, "invalid_request_error", "Amount must be at least 50 cents", "amount");
+        pi.currency = req.get_param_value("currency");
+        for (char &ch : pi.currency) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (pi.currency.size() != 3) return stripeError(res, 400, "invalid_request_error", "Invalid currency", "currency");
+        pi.paymentMethod = req.get_param_value("payment_method");
+        pi.receiptEmail = req.get_param_value("receipt_email");
+        pi.returnUrl = req.get_param_value("return_url");
+        const bool confirm = req.get_param_value("confirm") == "true";
+        std::lock_guard lock(mutex_);
+        if (!pi.paymentMethod.empty() && !stripeMethods_.count(pi.paymentMethod))
+            return stripeError(res, 400, "invalid_request_error", "No such PaymentMethod: '" + pi.paymentMethod + "'",
+                               "payment_method");
+        if (confirm && !isWebAddress(pi.returnUrl))
+            return stripeError(res, 400, "invalid_request_error", "A return_url must be specified", "return_url");
+        pi.id = "pi_" + randomHex(12);
+        pi.clientSecret = pi.id + "_secret_" + randomHex(12);
+        pi.created = static_cast<long long>(std::time(nullptr));
+        pi.status = pi.paymentMethod.empty() ? "requires_payment_method" : "requires_confirmation";
+        if (confirm && !pi.paymentMethod.empty()) confirmStripe(pi);
+        stripeIntents_[pi.id] = pi;
+        res.set_content(stripeIntentJson(pi).dump(), "application/json");
+    });
+
+    // Read with the secret key, or with the publishable key and the intent's client secret.
+    stripe_.Get(R"(/v1/payment_intents/([A-Za-z0-9_]+))", [this, publishable, secret](const httplib::Request &req,
+                                                                                       httplib::Response &res) {
+        record("stripe", req);
+        std::lock_guard lock(mutex_);
+        auto it = stripeIntents_.find(req.matches[1]);
+        const bool allowed = secret(req) || (publishable(req) && it != stripeIntents_.end() &&
+                                             req.get_param_value("client_secret") == it->second.clientSecret);
+        if (!secret(req) && !publishable(req)) return stripeError(res, 401, "invalid_request_error", "Invalid API Key provided");
+        if (it == stripeIntents_.end() || !allowed)
+            return stripeError(res, 404, "invalid_request_error", "No such payment_intent: '" + std::string(req.matches[1]) + "'");
+        res.set_content(stripeIntentJson(it->second).dump(), "application/json");
+    });
+
+    stripe_.Post(R"(/v1/payment_intents/([A-Za-z0-9_]+)/confirm)", [this, publishable, secret](const httplib::Request &req,
+                                                                                                httplib::Response &res) {
+        record("stripe", req);
+        std::lock_guard lock(mutex_);
+        auto it = stripeIntents_.find(req.matches[1]);
+        const bool allowed = secret(req) || (publishable(req) && it != stripeIntents_.end() &&
+                                             req.get_param_value("client_secret") == it->second.clientSecret);
+        if (it == stripeIntents_.end() || !allowed)
+            return stripeError(res, 404, "invalid_request_error", "No such payment_intent: '" + std::string(req.matches[1]) + "'");
+        StripeIntent &pi = it->second;
+        if (pi.status == "succeeded")
+            return stripeError(res, 400, "invalid_request_error", "This PaymentIntent has already succeeded");
+        if (const std::string method = req.get_param_value("payment_method"); !method.empty()) {
+            if (!stripeMethods_.count(method))
+                return stripeError(res, 400, "invalid_request_error", "No such PaymentMethod: '" + method + "'", "payment_method");
+            pi.paymentMethod = method;
+        }
+        if (const std::string back = req.get_param_value("return_url"); isWebAddress(back)) pi.returnUrl = back;
+        // A card waiting for its authentication page keeps waiting.
+        if (pi.status != "requires_action") confirmStripe(pi);
+        res.set_content(stripeIntentJson(pi).dump(), "application/json");
+    });
+
+    // The bank's page of a card that asks for authentication: complete or fail, then back to the return address.
+    stripe_.Get(R"(/v1/authenticate/([A-Za-z0-9_]+))", [this](const httplib::Request &req, httplib::Response &res) {
+        record("stripe", req);
+        std::lock_guard lock(mutex_);
+        auto it = stripeIntents_.find(req.matches[1]);
+        if (it == stripeIntents_.end() || it->second.status != "requires_action") {
+            noticeReply(res, 404, "Stripe", "This authentication is no longer pending");
+            return;
+        }
+        const std::string base = "/v1/authenticate/" + it->first;
+        htmlReply(res, 200,
+                  "<!doctype html><html><head><meta charset=\"utf-8\"><title>3D Secure</title></head>"
+                  "<body style=\"font-family:sans-serif;margin:24px\"><h2>3D Secure test page</h2>"
+                  "<form method=\"post\" action=\"" + html(base) + "/complete\"><button id=\"complete\" type=\"submit\" "
+                  "autofocus>Complete authentication</button></form><form method=\"post\" action=\"" + html(base) +
+                  "/fail\"><button id=\"fail\" type=\"submit\">Fail authentication</button></form></body></html>");
+    });
+
+    stripe_.Post(R"(/v1/authenticate/([A-Za-z0-9_]+)/(complete|fail))", [this](const httplib::Request &req,
+                                                                               httplib::Response &res) {
+        record("stripe", req);
+        std::lock_guard lock(mutex_);
+        auto it = stripeIntents_.find(req.matches[1]);
+        if (it == stripeIntents_.end() || it->second.status != "requires_action") {
+            noticeReply(res, 404, "Stripe", "This authentication is no longer pending");
+            return;
+        }
+        StripeIntent &pi = it->second;
+        if (req.matches[2] == "complete") {
+            pi.status = "succeeded";
+        } else {
+            pi.status = "requires_payment_method";
+            pi.declineMessage = "We are unable to authenticate your payment method.";
+            pi.paymentMethod.clear();
+        }
+        redirect(res, withQuery(pi.returnUrl, {{"payment_intent", pi.id}, {"redirect_status", pi.status == "succeeded" ? "succeeded" : "failed"}}));
+    });
+}
+
+// Razorpay: orders created with the key id and secret (Basic), the hosted checkout that takes the card for an
+// order and sends the payer back to the callback address with the payment's id, the order's id and their
+// signature (HMAC-SHA256 of "order_id|payment_id" with the key secret) or with the error, and the payment as the
+// merchant reads it.
+void FakeProviders::routeRazorpay()
+{
+    auto authorised = [this](const httplib::Request &req) {
+        // Header names are matched without regard to case; the client sends "authorization".
+        return req.get_header_value("Authorization") ==
+               "Basic " + base64(keys_.razorpayKeyId + ":" + keys_.razorpayKeySecret);
+    };
+    auto error = [](httplib::Response &res, int status, const std::string &description) {
+        res.status = status;
+        res.set_content(json{{"error", {{"code", "BAD_REQUEST_ERROR"}, {"description", description}}}}.dump(),
+                        "application/json");
+    };
+
+    razorpay_.Post("/v1/orders", [this, authorised, error](const httplib::Request &req, httplib::Response &res) {
+        record("razorpay", req);
+        if (!authorised(req)) return error(res, 401, "Authentication failed");
+        const json body = json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("amount") || !body["amount"].is_number_integer())
+            return error(res, 400, "The amount must be an integer.");
+        RazorpayOrder o;
+        o.amount = body["amount"].get<long long>();
+        o.currency = body.value("currency", "");
+        o.receipt = body.contains("receipt") && body["receipt"].is_string() ? body["receipt"].get<std::string>() : "";
+        if (o.amount < 100) return error(res, 400, "The amount must be atleast INR 1.00");
+        if (o.currency != "INR") return error(res, 400, "The currency is not supported");
+        o.id = "order_" + randomHex(7);
+        o.status = "created";
+        std::lock_guard lock(mutex_);
+        razorpayOrders_[o.id] = o;
+        res.set_content(json{{"id", o.id}, {"entity", "order"}, {"amount", o.amount}, {"amount_paid", 0},
+                             {"amount_due", o.amount}, {"currency", o.currency}, {"receipt", o.receipt},
+                             {"status", o.status}, {"attempts", 0}, {"created_at", std::time(nullptr)}}
+                            .dump(),
+                        "application/json");
+    });
+
+    // The card form of a checkout of an order, with a notice above it ("" none).
+    auto checkoutPage = [](httplib::Response &res, const std::string &checkout, const RazorpayOrder &o,
+                           const std::string &notice) {
+        char summary[64];
+        std::snprintf(summary, sizeof summary, "INR %lld.%02lld", o.amount / 100, o.amount % 100);
+        htmlReply(res, 200, cardPage("Razorpay", summary, "/v1/checkout/embedded/" + checkout + "/pay",
+                                     "/v1/checkout/embedded/" + checkout + "/cancel", notice));
+    };
+
+    // The hosted checkout of an order: key_id, order_id, amount, name, description, callback_url.
+    razorpay_.Get("/v1/checkout/embedded", [this, checkoutPage](const httplib::Request &req, httplib::Response &res) {
+        record("razorpay", req);
+        const std::string orderId = req.get_param_value("order_id");
+        const std::string callback = req.get_param_value("callback_url");
+        std::lock_guard lock(mutex_);
+        auto it = razorpayOrders_.find(orderId);
+        std::string problem;
+        if (req.get_param_value("key_id") != keys_.razorpayKeyId)
+            problem = "The api key provided is invalid";
+        else if (it == razorpayOrders_.end() || it->second.status == "paid")
+            problem = "The id provided does not exist";
+        else if (req.get_param_value("amount") != std::to_string(it->second.amount))
+            problem = "The amount does not match the order";
+        else if (!isWebAddress(callback))
+            problem = "The callback url is invalid";
+        if (!problem.empty()) {
+            noticeReply(res, 400, "Razorpay", problem);
+            return;
+        }
+        const std::string checkout = randomHex(8);
+        razorpayCheckouts_[checkout] = orderId;
+        razorpayCallbacks_[checkout] = callback;
+        checkoutPage(res, checkout, it->second, "");
+    });
+
+    auto back = [this](const std::string &checkout, const std::vector<std::pair<std::string, std::string>> &query) {
+        return withQuery(razorpayCallbacks_[checkout], query);
+    };
+    auto failed = [back](const std::string &checkout, const std::string &description, const std::string &reason) {
+        return back(checkout, {{"error[code]", "BAD_REQUEST_ERROR"},
+                               {"error[description]", description},
+                               {"error[source]", "customer"},
+                               {"error[step]", "payment_authorization"},
+                               {"error[reason]", reason}});
+    };
+
+    razorpay_.Post(R"(/v1/checkout/embedded/([0-9a-f]+)/pay)", [this, back, failed, checkoutPage](const httplib::Request &req,
+                                                                                    httplib::Response &res) {
+        record("razorpay", req);
+        std::lock_guard lock(mutex_);
+        auto co = razorpayCheckouts_.find(req.matches[1]);
+        if (co == razorpayCheckouts_.end() || razorpayOrders_[co->second].status == "paid") {
+            noticeReply(res, 404, "Razorpay", "This checkout has ended");
+            return;
+        }
+        RazorpayOrder &o = razorpayOrders_[co->second];
+        const std::string checkout = co->first;
+        switch (charge(req)) {
+        case CardOutcome::Pays: {
+            RazorpayPayment p{"pay_" + randomHex(7), o.id, "captured", o.amount};
+            razorpayPayments_[p.id] = p;
+            o.status = "paid";
+            const std::string signature = hmacSha256Hex(keys_.razorpayKeySecret, o.id + "|" + p.id);
+            redirect(res, back(checkout, {{"razorpay_payment_id", p.id}, {"razorpay_order_id", o.id},
+                                          {"razorpay_signature", signature}}));
+            return;
+        }
+        case CardOutcome::Declined: {
+            RazorpayPayment p{"pay_" + randomHex(7), o.id, "failed", o.amount};
+            razorpayPayments_[p.id] = p;
+            o.status = "attempted";
+            redirect(res, failed(checkout, "Your payment has been declined by your bank.", "payment_failed"));
+            return;
+        }
+        case CardOutcome::Invalid:
+            checkoutPage(res, checkout, o, "Invalid card details");
+            return;
+        }
+    });
+
+    razorpay_.Get(R"(/v1/checkout/embedded/([0-9a-f]+)/cancel)", [this, failed](const httplib::Request &req,
+                                                                                 httplib::Response &res) {
+        record("razorpay", req);
+        std::lock_guard lock(mutex_);
+        if (!razorpayCheckouts_.count(req.matches[1])) {
+            noticeReply(res, 404, "Razorpay", "This checkout has ended");
+            return;
+        }
+        redirect(res, failed(req.matches[1], "Payment processing cancelled by user", "payment_cancelled"));
+    });
+
+    razorpay_.Get(R"(/v1/payments/([A-Za-z0-9_]+))", [this, authorised, error](const httplib::Request &req,
+                                                                               httplib::Response &res) {
+        record("razorpay", req);
+        if (!authorised(req)) return error(res, 401, "Authentication failed");
+        std::lock_guard lock(mutex_);
+        auto it = razorpayPayments_.find(req.matches[1]);
+        if (it == razorpayPayments_.end()) return error(res, 400, "The id provided does not exist");
+        const RazorpayPayment &p = it->second;
+        res.set_content(json{{"id", p.id}, {"entity", "payment"}, {"amount", p.amount}, {"currency", "INR"},
+                             {"status", p.status}, {"order_id", p.orderId}, {"captured", p.status == "captured"}}
+                            .dump(),
+                        "application/json");
+    });
+
+    razorpay_.Get(R"(/v1/orders/([A-Za-z0-9_]+))", [this, authorised, error](const httplib::Request &req,
+                                                                             httplib::Response &res) {
+        record("razorpay", req);
+        if (!authorised(req)) return error(res, 401, "Authentication failed");
+        std::lock_guard lock(mutex_);
+        auto it = razorpayOrders_.find(req.matches[1]);
+        if (it == razorpayOrders_.end()) return error(res, 400, "The id provided does not exist");
+        const RazorpayOrder &o = it->second;
+        res.set_content(json{{"id", o.id}, {"entity", "order"}, {"amount", o.amount}, {"currency", o.currency},
+                             {"receipt", o.receipt}, {"status", o.status}}
+                            .dump(),
+                        "application/json");
+    });
+}
+
+// PayPal (REST v1 payments): an access token for the client id and secret, a sale payment created with it, the
+// approval page where the payer pays and is sent to the return address (paymentId, token, PayerID) or to the
+// cancel address, the execution of an approved payment, and the sale as the merchant reads it.
+void FakeProviders::routePaypal()
+{
+    auto failure = [](httplib::Response &res, int status, const std::string &name, const std::string &message) {
+        res.status = status;
+        res.set_content(json{{"name", name}, {"message", message}}.dump(), "application/json");
+    };
+    // A bearer token this stand-in handed out (the caller holds `mutex_`).
+    auto tokenKnown = [this](const httplib::Request &req) { return paypalTokens_.count(bearerOf(req)) > 0; };
+
+    paypal_.Post("/v1/oauth2/token", [this](const httplib::Request &req, httplib::Response &res) {
+        record("paypal", req);
+        if (req.get_header_value("Authorization") !=
+                "Basic " + base64(keys_.paypalClientId + ":" + keys_.paypalClientSecret) ||
+            req.get_param_value("grant_type") != "client_credentials") {
+            res.status = 401;
+            res.set_content(json{{"error", "invalid_client"}, {"error_description", "Client Authentication failed"}}.dump(),
+                            "application/json");
+            return;
+        }
+        const std::string token = "A21AA" + randomHex(24);
+        std::lock_guard lock(mutex_);
+        paypalTokens_[token] = "client";
+        res.set_content(json{{"scope", "https://uri.paypal.com/services/payments/payment"},
+                             {"access_token", token},
+                             {"token_type", "Bearer"},
+                             {"app_id", "APP-80W284485P519543T"},
+                             {"expires_in", 32400}}
+                            .dump(),
+                        "application/json");
+    });
+
+    paypal_.Post("/v1/payments/payment", [this, failure, tokenKnown](const httplib::Request &req, httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        if (!tokenKnown(req)) return failure(res, 401, "AUTHENTICATION_FAILURE", "Authentication failed due to invalid authentication credentials or a missing Authorization header.");
+        const json body = json::parse(req.body, nullptr, false);
+        PaypalPayment p;
+        try {
+            const json &amount = body.at("transactions").at(0).at("amount");
+            p.total = amount.at("total").get<std::string>();
+            p.currency = amount.at("currency").get<std::string>();
+            p.returnUrl = body.at("redirect_urls").at("return_url").get<std::string>();
+            p.cancelUrl = body.at("redirect_urls").at("cancel_url").get<std::string>();
+            if (body.at("intent") != "sale" || body.at("payer").at("payment_method") != "paypal") throw std::runtime_error("");
+        } catch (...) {
+            return failure(res, 400, "MALFORMED_REQUEST", "Incoming JSON request does not map to API request");
+        }
+        double total = -1;
+        try {
+            std::size_t used = 0;
+            total = std::stod(p.total, &used);
+            if (used != p.total.size() || p.total.find('.') != p.total.size() - 3) total = -1;
+        } catch (...) {
+        }
+        if (total <= 0) return failure(res, 400, "VALIDATION_ERROR", "Invalid request - see details");
+        if (!isWebAddress(p.returnUrl) || !isWebAddress(p.cancelUrl))
+            return failure(res, 400, "VALIDATION_ERROR", "Invalid request - see details");
+        p.id = "PAYID-" + randomHex(12);
+        p.token = "EC-" + randomHex(8);
+        p.state = "created";
+        paypalPayments_[p.id] = p;
+        res.status = 201;
+        res.set_content(json{{"id", p.id},
+                             {"intent", "sale"},
+                             {"state", p.state},
+                             {"transactions", body["transactions"]},
+                             {"links",
+                              {{{"href", paypalOrigin() + "/v1/payments/payment/" + p.id}, {"rel", "self"}, {"method", "GET"}},
+                               {{"href", paypalOrigin() + "/checkoutnow?token=" + p.token}, {"rel", "approval_url"}, {"method", "REDIRECT"}},
+                               {{"href", paypalOrigin() + "/v1/payments/payment/" + p.id + "/execute"}, {"rel", "execute"}, {"method", "POST"}}}}}
+                            .dump(),
+                        "application/json");
+    });
+
+    auto byToken = [this](const std::string &token) -> PaypalPayment * {
+        for (auto &[id, p] : paypalPayments_)
+            if (p.token == token) return &p;
+        return nullptr;
+    };
+
+    // The approval page of a payment, with a notice above it ("" none).
+    auto approvalPage = [](httplib::Response &res, const PaypalPayment &p, const std::string &notice) {
+        htmlReply(res, 200, cardPage("PayPal", p.currency + " " + p.total, "/checkoutnow/pay?token=" + p.token,
+                                     "/checkoutnow/cancel?token=" + p.token, notice));
+    };
+
+    paypal_.Get("/checkoutnow", [this, byToken, approvalPage](const httplib::Request &req, httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        PaypalPayment *p = byToken(req.get_param_value("token"));
+        if (!p || p->state != "created") {
+            noticeReply(res, 404, "PayPal", "This payment has ended");
+            return;
+        }
+        approvalPage(res, *p, "");
+    });
+
+    paypal_.Post("/checkoutnow/pay", [this, byToken, approvalPage](const httplib::Request &req, httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        PaypalPayment *p = byToken(req.get_param_value("token"));
+        if (!p || p->state != "created") {
+            noticeReply(res, 404, "PayPal", "This payment has ended");
+            return;
+        }
+        switch (charge(req)) {
+        case CardOutcome::Pays:
+            p->payerId = "PAYER" + randomHex(4);
+            redirect(res, withQuery(p->returnUrl, {{"paymentId", p->id}, {"token", p->token}, {"PayerID", p->payerId}}));
+            return;
+        case CardOutcome::Declined:
+            approvalPage(res, *p, "Declined: try another card");
+            return;
+        case CardOutcome::Invalid:
+            approvalPage(res, *p, "Invalid card details");
+            return;
+        }
+    });
+
+    paypal_.Get("/checkoutnow/cancel", [this, byToken](const httplib::Request &req, httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        PaypalPayment *p = byToken(req.get_param_value("token"));
+        if (!p) {
+            noticeReply(res, 404, "PayPal", "This payment has ended");
+            return;
+        }
+        redirect(res, withQuery(p->cancelUrl, {{"token", p->token}}));
+    });
+
+    paypal_.Post(R"(/v1/payments/payment/([A-Za-z0-9-]+)/execute)", [this, failure, tokenKnown](const httplib::Request &req,
+                                                                                                httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        if (!tokenKnown(req)) return failure(res, 401, "AUTHENTICATION_FAILURE", "Authentication failed");
+        auto it = paypalPayments_.find(req.matches[1]);
+        if (it == paypalPayments_.end()) return failure(res, 404, "INVALID_RESOURCE_ID", "Requested resource ID was not found.");
+        PaypalPayment &p = it->second;
+        const json body = json::parse(req.body, nullptr, false);
+        if (p.state != "created" || p.payerId.empty())
+            return failure(res, 400, "PAYMENT_NOT_APPROVED_FOR_EXECUTION", "Payer has not approved payment");
+        if (!body.is_object() || body.value("payer_id", "") != p.payerId)
+            return failure(res, 400, "INVALID_PAYER_ID", "Payer ID is invalid");
+        p.state = "approved";
+        p.saleId = randomHex(8);
+        for (char &ch : p.saleId) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        res.set_content(json{{"id", p.id},
+                             {"intent", "sale"},
+                             {"state", "approved"},
+                             {"payer", {{"payment_method", "paypal"}, {"status", "VERIFIED"}, {"payer_info", {{"payer_id", p.payerId}}}}},
+                             {"transactions",
+                              {{{"amount", {{"total", p.total}, {"currency", p.currency}}},
+                                {"related_resources",
+                                 {{{"sale", {{"id", p.saleId}, {"state", "completed"}, {"amount", {{"total", p.total}, {"currency", p.currency}}},
+                                             {"parent_payment", p.id}}}}}}}}}}
+                            .dump(),
+                        "application/json");
+    });
+
+    paypal_.Get(R"(/v1/payments/sale/([A-Za-z0-9]+))", [this, failure, tokenKnown](const httplib::Request &req,
+                                                                                    httplib::Response &res) {
+        record("paypal", req);
+        std::lock_guard lock(mutex_);
+        if (!tokenKnown(req)) return failure(res, 401, "AUTHENTICATION_FAILURE", "Authentication failed");
+        for (auto &[id, p] : paypalPayments_)
+            if (p.saleId == req.matches[1]) {
+                res.set_content(json{{"id", p.saleId}, {"state", "completed"}, {"amount", {{"total", p.total}, {"currency", p.currency}}},
+                                     {"parent_payment", p.id}}
+                                    .dump(),
+                                "application/json");
+                return;
+            }
+        failure(res, 404, "INVALID_RESOURCE_ID", "Requested resource ID was not found.");
+    });
+}
+
 json clientPaymentSettings(const FakeProviders &fakes, const std::string &serverOrigin)
 {
     return json{
@@ -434,6 +1071,21 @@ json clientPaymentSettings(const FakeProviders &fakes, const std::string &server
         {"sslcommerz_success_url", serverOrigin + "/payments/sslcommerz/success"},
         {"sslcommerz_fail_url", serverOrigin + "/payments/sslcommerz/fail"},
         {"sslcommerz_cancel_url", serverOrigin + "/payments/sslcommerz/cancel"},
+        {"stripe_api_url", fakes.stripeOrigin()},
+        {"stripe_publishable_key", fakes.keys().stripePublishable},
+        {"stripe_secret_key", fakes.keys().stripeSecret},
+        {"stripe_card_form_url", fakes.stripeOrigin() + "/v1/elements/card"},
+        {"stripe_card_return_url", serverOrigin + "/payments/stripe/card"},
+        {"razorpay_api_url", fakes.razorpayOrigin()},
+        {"razorpay_key_id", fakes.keys().razorpayKeyId},
+        {"razorpay_key_secret", fakes.keys().razorpayKeySecret},
+        {"razorpay_checkout_url", fakes.razorpayOrigin() + "/v1/checkout/embedded"},
+        {"razorpay_callback_url", serverOrigin + "/payments/razorpay/return"},
+        {"paypal_api_url", fakes.paypalOrigin()},
+        {"paypal_client_id", fakes.keys().paypalClientId},
+        {"paypal_client_secret", fakes.keys().paypalClientSecret},
+        {"paypal_return_url", serverOrigin + "/payments/paypal/return"},
+        {"paypal_cancel_url", serverOrigin + "/payments/paypal/cancel"},
     };
 }
 

@@ -1,6 +1,8 @@
 // Stand-ins for the outside payment providers, each on its own loopback listener. Each speaks the part of its
 // provider's published test-mode interface that the client and this server use: Paystack's checkout page and
-// transaction verification, SSLCommerz's payment session, payment page and transaction query.
+// transaction verification, SSLCommerz's payment session, payment page and transaction query, Stripe's card
+// form, payment methods and payment intents with their authentication page, Razorpay's orders, hosted checkout
+// and payments, PayPal's access token, payments, approval page, execution and sales.
 #pragma once
 
 #include <httplib.h>
@@ -18,6 +20,10 @@ namespace devserver {
 // The test cards every fake provider knows: one that pays, one that the bank declines.
 inline constexpr const char *kTestCardPays = "4084084084084081";
 inline constexpr const char *kTestCardDeclined = "4084080000005408";
+// Stripe's own test cards: paid at once, paid after the bank's authentication page, declined.
+inline constexpr const char *kStripeCardPays = "4242424242424242";
+inline constexpr const char *kStripeCardAuthenticates = "4000002500003155";
+inline constexpr const char *kStripeCardDeclined = "4000000000000002";
 
 // Keys made afresh for every run (the test-mode keys of this deployment).
 struct ProviderKeys {
@@ -25,6 +31,12 @@ struct ProviderKeys {
     std::string paystackSecret;   // sk_test_ + 40 hex digits
     std::string sslStoreId;
     std::string sslStorePassword;
+    std::string stripePublishable; // pk_test_ form, 107 characters
+    std::string stripeSecret;      // sk_test_ form, 107 characters
+    std::string razorpayKeyId;     // rzp_test_ + 14 letters and digits
+    std::string razorpayKeySecret; // 24 letters and digits
+    std::string paypalClientId;     // 80 letters and digits
+    std::string paypalClientSecret; // 80 letters and digits
 };
 
 class FakeProviders {
@@ -38,6 +50,9 @@ public:
 
     std::string paystackOrigin() const { return origin(paystackPort_); }
     std::string sslcommerzOrigin() const { return origin(sslPort_); }
+    std::string stripeOrigin() const { return origin(stripePort_); }
+    std::string razorpayOrigin() const { return origin(razorpayPort_); }
+    std::string paypalOrigin() const { return origin(paypalPort_); }
     const ProviderKeys &keys() const { return keys_; }
 
     // Every request the fakes received (card numbers masked), oldest first.
@@ -55,21 +70,54 @@ private:
 
     std::string origin(int port) const { return "http://" + host_ + ":" + std::to_string(port); }
     void record(const std::string &provider, const httplib::Request &req);
+    struct StripeIntent {
+        std::string id, clientSecret, currency, paymentMethod, receiptEmail, returnUrl, status;
+        std::string declineMessage; // the last payment error, when declined
+        long long amount = 0;
+        long long created = 0;
+    };
+    nlohmann::ordered_json stripeIntentJson(const StripeIntent &pi) const;
+    // Runs the card of the intent's payment method (the intent is confirmed).
+    void confirmStripe(StripeIntent &pi);
+
+    struct RazorpayOrder {
+        std::string id, receipt, currency, status; // status: created, attempted, paid
+        long long amount = 0;
+    };
+    struct RazorpayPayment {
+        std::string id, orderId, status; // captured, failed
+        long long amount = 0;
+    };
+    struct PaypalPayment {
+        std::string id, token, total, currency, returnUrl, cancelUrl, state, payerId, saleId; // created, approved
+    };
+    std::map<std::string, PaypalPayment> paypalPayments_; // by id
+    std::map<std::string, std::string> paypalTokens_;     // access tokens handed out
+    std::map<std::string, std::string> razorpayCheckouts_; // checkout id -> order id, then its callback
+    std::map<std::string, std::string> razorpayCallbacks_;  // checkout id -> callback address
+
     // The card form of a pending Paystack transaction or SSLCommerz session, with a notice above it ("" none).
     static void paystackForm(httplib::Response &res, const PaystackTx &tx, const std::string &notice);
     static void sslForm(httplib::Response &res, const SslSession &s, const std::string &notice);
     void routePaystack();
     void routeSslcommerz();
+    void routeStripe();
+    void routeRazorpay();
+    void routePaypal();
 
     std::string host_;
     ProviderKeys keys_;
-    httplib::Server paystack_, ssl_;
-    int paystackPort_ = 0, sslPort_ = 0;
+    httplib::Server paystack_, ssl_, stripe_, razorpay_, paypal_;
+    int paystackPort_ = 0, sslPort_ = 0, stripePort_ = 0, razorpayPort_ = 0, paypalPort_ = 0;
     std::vector<std::thread> threads_;
 
     mutable std::mutex mutex_;
     std::map<std::string, PaystackTx> paystackTx_;  // by reference
     std::map<std::string, SslSession> sslSessions_; // by session key
+    std::map<std::string, std::string> stripeMethods_; // payment method id -> card number
+    std::map<std::string, StripeIntent> stripeIntents_; // by id
+    std::map<std::string, RazorpayOrder> razorpayOrders_; // by id
+    std::map<std::string, RazorpayPayment> razorpayPayments_; // by id
     nlohmann::ordered_json requests_ = nlohmann::ordered_json::array();
 };
 

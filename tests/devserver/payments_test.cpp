@@ -319,3 +319,250 @@ TEST_F(ProviderPayments, SslcommerzSessionPageAndValidation)
 }
 
 } // namespace
+
+namespace {
+
+std::string base64(const std::string &in)
+{
+    static const char *abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        const unsigned n = static_cast<unsigned char>(in[i]) << 16 |
+                           (i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) << 8 : 0) |
+                           (i + 2 < in.size() ? static_cast<unsigned char>(in[i + 2]) : 0);
+        out += abc[n >> 18 & 63];
+        out += abc[n >> 12 & 63];
+        out += i + 1 < in.size() ? abc[n >> 6 & 63] : '=';
+        out += i + 2 < in.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+class StripePayments : public ProviderPayments {
+protected:
+    // Stripe's documented test cards.
+    static constexpr const char *kStripeCardPays = "4242424242424242";
+    static constexpr const char *kStripeCardAuthenticates = "4000002500003155";
+    static constexpr const char *kStripeCardDeclined = "4000000000000002";
+
+    // The card form of the deployment's settings: the payment method's id, or the check that failed.
+    std::pair<std::string, std::string> cardToMethod(const std::string &number, const std::string &expiry,
+                                                     const std::string &cvc, const std::string &key = "")
+    {
+        const json s = settings();
+        auto [cli, path] = reach(s["stripe_card_form_url"].get<std::string>());
+        const std::string q = query({{"key", key.empty() ? s["stripe_publishable_key"].get<std::string>() : key},
+                                     {"return_url", s["stripe_card_return_url"].get<std::string>()}});
+        auto page = cli->Get(path + q);
+        if (!page || page->status != 200) return {"", "page " + std::to_string(page ? page->status : -1)};
+        auto r = cli->Post(path + q, httplib::Params{{"number", number}, {"expiry", expiry}, {"cvc", cvc}});
+        if (!r || r->status != 303) return {"", "no redirect"};
+        const std::string back = r->get_header_value("Location");
+        EXPECT_EQ(back.rfind(s["stripe_card_return_url"].get<std::string>() + "?", 0), 0u) << back;
+        auto value = [&](const std::string &name) {
+            const auto at = back.find(name + "=");
+            return at == std::string::npos ? std::string() : back.substr(at + name.size() + 1);
+        };
+        return {value("payment_method"), value("error")};
+    }
+    // Creates and confirms a payment intent with the secret key, as the app does.
+    json intent(const std::string &method, long long cents, int status = 200, const std::string &secret = "")
+    {
+        const json s = settings();
+        httplib::Client cli(s["stripe_api_url"].get<std::string>());
+        auto r = cli.Post("/v1/payment_intents",
+                          httplib::Headers{{"Authorization", "Bearer " + (secret.empty() ? s["stripe_secret_key"].get<std::string>() : secret)}},
+                          "amount=" + std::to_string(cents) + "&currency=USD&payment_method=" + method +
+                              "&automatic_payment_methods%5Benabled%5D=true&return_url=" +
+                              httplib::detail::encode_query_param(server->origin()) + "&confirm=true&receipt_email=s%40v.test",
+                          "application/x-www-form-urlencoded");
+        EXPECT_TRUE(r);
+        if (!r) return json();
+        EXPECT_EQ(r->status, status) << r->body;
+        return json::parse(r->body, nullptr, false);
+    }
+    json report(const std::string &id, int status)
+    {
+        return pay("Stripe", "{amount: 2500.0, payment_method: Stripe, transaction_id: " + id + "}", token, status);
+    }
+};
+
+} // namespace
+
+TEST_F(StripePayments, CardChecksIntentsAuthenticationAndTheServersCheck)
+{
+    get("/api/add-to-cart/1", token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    // The card form's checks, first failure only: CVC, then expiry, then number.
+    const struct {
+        const char *number, *expiry, *cvc, *error;
+    } checks[] = {
+        {"1234", "12/39", "1", "invalid_cvc"},        {"4242424242424242", "01/20", "123", "invalid_expiry"},
+        {"4242424242424241", "12/39", "123", "invalid_number"}, {"4242", "13/39", "123", "invalid_expiry"},
+    };
+    for (const auto &c : checks) EXPECT_EQ(cardToMethod(c.number, c.expiry, c.cvc).second, c.error) << c.number;
+    EXPECT_EQ(cardToMethod(kStripeCardPays, "12/39", "123", "pk_test_other").second, "page 400");
+
+    // Declined: the intent needs another payment method and the report is refused.
+    const auto declined = cardToMethod(kStripeCardDeclined, "12/39", "123");
+    ASSERT_FALSE(declined.first.empty()) << declined.second;
+    const json refused = intent(declined.first, 250000);
+    EXPECT_EQ(refused["status"], "requires_payment_method");
+    EXPECT_TRUE(refused["payment_method_options"]["card"].is_object());
+    report(refused["id"], 422);
+    intent(declined.first, 250000, 401, "sk_test_other");
+
+    // Paid, but for less than the order: refused.
+    const json small = intent(cardToMethod(kStripeCardPays, "12/39", "123").first, 5000);
+    EXPECT_EQ(small["status"], "succeeded");
+    EXPECT_EQ(report(small["id"], 422)["message"], "The amount paid does not match the order");
+
+    // A card that asks for authentication: paid once the bank's page is completed, not before.
+    const json pending = intent(cardToMethod(kStripeCardAuthenticates, "12/39", "123").first, 250000);
+    ASSERT_EQ(pending["status"], "requires_action");
+    report(pending["id"], 422);
+    const std::string authPage = pending["next_action"]["redirect_to_url"]["url"];
+    auto [cli, path] = reach(authPage);
+    ASSERT_EQ(cli->Get(path)->status, 200);
+    auto done = cli->Post(path + "/complete");
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->status, 303);
+    EXPECT_EQ(done->get_header_value("Location").rfind(server->origin(), 0), 0u);
+    EXPECT_NE(done->get_header_value("Location").find("payment_intent=" + pending["id"].get<std::string>()), std::string::npos);
+    // Read back with the publishable key: only with the intent's own client secret.
+    const json s = settings();
+    httplib::Client api(s["stripe_api_url"].get<std::string>());
+    const httplib::Headers pk{{"Authorization", "Bearer " + s["stripe_publishable_key"].get<std::string>()}};
+    const std::string read = "/v1/payment_intents/" + pending["id"].get<std::string>() + "?client_secret=";
+    EXPECT_EQ(api.Get(read + "wrong", pk)->status, 404);
+    EXPECT_EQ(json::parse(api.Get(read + pending["client_secret"].get<std::string>(), pk)->body)["status"], "succeeded");
+
+    EXPECT_EQ(report(pending["id"], 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    EXPECT_EQ(report(pending["id"], 200)["message"], "This order is already paid");
+    const std::string log = http->Get("/__admin/provider-requests")->body;
+    EXPECT_NE(log.find("/v1/payment_intents"), std::string::npos);
+    for (const char *card : {kStripeCardPays, kStripeCardDeclined, kStripeCardAuthenticates})
+        EXPECT_EQ(log.find(card), std::string::npos) << card;
+    EXPECT_EQ(log.find(pending["client_secret"].get<std::string>()), std::string::npos);
+}
+
+TEST_F(ProviderPayments, RazorpayOrderCheckoutSignatureAndTheServersCheck)
+{
+    get("/api/add-to-cart/1", token);
+    const json s = settings();
+    const std::string tracking = cartTracking(token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    httplib::Client api(s["razorpay_api_url"].get<std::string>());
+    auto makeOrder = [&](long long paise, const std::string &secret) {
+        const std::string basic =
+            base64(s["razorpay_key_id"].get<std::string>() + ":" + secret);
+        return api.Post("/v1/orders", httplib::Headers{{"authorization", "Basic " + basic}},
+                        json{{"amount", paise}, {"currency", "INR"}, {"receipt", tracking}}.dump(), "application/json");
+    };
+    EXPECT_EQ(makeOrder(250000, "wrong")->status, 401);
+    auto created = makeOrder(250000, s["razorpay_key_secret"]);
+    ASSERT_EQ(created->status, 200) << created->body;
+    const std::string orderId = json::parse(created->body)["id"];
+    auto [cli, path] = reach(s["razorpay_checkout_url"].get<std::string>());
+    auto open = [&, &cli = cli, &path = path](const std::string &key, long long paise) {
+        return cli->Get(path + query({{"key_id", key}, {"amount", std::to_string(paise)}, {"order_id", orderId},
+                                      {"name", "Vellora"}, {"description", orderId},
+                                      {"callback_url", s["razorpay_callback_url"].get<std::string>()}}));
+    };
+    EXPECT_EQ(open("rzp_test_other", 250000)->status, 400);
+    EXPECT_EQ(open(s["razorpay_key_id"], 100)->status, 400); // not the order's amount
+    auto page = open(s["razorpay_key_id"], 250000);
+    ASSERT_EQ(page->status, 200);
+    const auto at = page->body.find("/v1/checkout/embedded/");
+    ASSERT_NE(at, std::string::npos);
+    const std::string action = page->body.substr(at, page->body.find('"', at) - at);
+    auto card = [&, &cli = cli](const char *number) {
+        return cli->Post(action, httplib::Params{{"number", number}, {"expiry", "12/39"}, {"cvv", "123"}});
+    };
+    // Declined: back to the callback with the error; nothing to report.
+    auto declined = card(kDeclined);
+    ASSERT_EQ(declined->status, 303);
+    // (The client library hands the address over decoded.)
+    EXPECT_NE(declined->get_header_value("Location").find("error[description]=Your payment has been declined"),
+              std::string::npos)
+        << declined->get_header_value("Location");
+    auto paid = card(kPays);
+    ASSERT_EQ(paid->status, 303);
+    const std::string back = paid->get_header_value("Location");
+    ASSERT_EQ(back.rfind(s["razorpay_callback_url"].get<std::string>() + "?", 0), 0u) << back;
+    auto param = [&](const std::string &name) {
+        const auto from = back.find(name + "=") + name.size() + 1;
+        return back.substr(from, back.find('&', from) - from);
+    };
+    const std::string payment = param("razorpay_payment_id"), signature = param("razorpay_signature");
+    auto report = [&](const std::string &sig, int status) {
+        return pay("RazorPay",
+                   "{amount: 2500.0, tracking: " + tracking + ", razorpay_payment_id: " + payment +
+                       ", razorpay_order_id: " + orderId + ", razorpay_signature: " + sig + "}",
+                   token, status);
+    };
+    EXPECT_EQ(report(std::string(64, '0'), 422)["message"], "The Razorpay signature does not match");
+    EXPECT_EQ(myCourseIds(token).count(1), 0u);
+    EXPECT_EQ(report(signature, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    EXPECT_EQ(report(signature, 200)["message"], "This order is already paid");
+    EXPECT_EQ(card(kPays)->status, 404); // the checkout has ended
+    const std::string log = http->Get("/__admin/provider-requests")->body;
+    EXPECT_EQ(log.find(kPays), std::string::npos);
+    EXPECT_EQ(log.find(s["razorpay_key_secret"].get<std::string>()), std::string::npos);
+}
+
+TEST_F(ProviderPayments, PaypalTokenPaymentApprovalExecutionAndTheServersCheck)
+{
+    get("/api/add-to-cart/1", token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    const json s = settings();
+    httplib::Client api(s["paypal_api_url"].get<std::string>());
+    api.set_basic_auth(s["paypal_client_id"].get<std::string>(), "wrong");
+    EXPECT_EQ(api.Post("/v1/oauth2/token?grant_type=client_credentials")->status, 401);
+    api.set_basic_auth(s["paypal_client_id"].get<std::string>(), s["paypal_client_secret"].get<std::string>());
+    auto t = api.Post("/v1/oauth2/token?grant_type=client_credentials");
+    ASSERT_EQ(t->status, 200);
+    const httplib::Headers bearer{{"Authorization", "Bearer " + json::parse(t->body)["access_token"].get<std::string>()}};
+    httplib::Client rest(s["paypal_api_url"].get<std::string>());
+    auto create = [&](const std::string &total, const httplib::Headers &headers) {
+        const json body{{"intent", "sale"},
+                        {"payer", {{"payment_method", "paypal"}}},
+                        {"transactions", {{{"amount", {{"total", total}, {"currency", "USD"}}}}}},
+                        {"redirect_urls", {{"return_url", s["paypal_return_url"]}, {"cancel_url", s["paypal_cancel_url"]}}}};
+        return rest.Post("/v1/payments/payment", headers, body.dump(), "application/json");
+    };
+    EXPECT_EQ(create("2500.00", {{"Authorization", "Bearer A21AAforged"}})->status, 401);
+    EXPECT_EQ(create("2500", bearer)->status, 400); // two decimals
+    auto made = create("2500.00", bearer);
+    ASSERT_EQ(made->status, 201) << made->body;
+    const json payment = json::parse(made->body);
+    std::string approval, execute;
+    for (auto &l : payment["links"]) {
+        if (l["rel"] == "approval_url") approval = l["href"];
+        if (l["rel"] == "execute") execute = l["href"];
+    }
+    ASSERT_FALSE(approval.empty());
+    auto [cli, path] = reach(approval);
+    ASSERT_EQ(cli->Get(path)->status, 200);
+    const std::string token_ = path.substr(path.find("token=") + 6);
+    // Executing before the payer approved is refused.
+    auto [ecli, epath] = reach(execute);
+    EXPECT_EQ(ecli->Post(epath, bearer, R"({"payer_id":"X"})", "application/json")->status, 400);
+    auto paid = cli->Post("/checkoutnow/pay?token=" + token_,
+                          httplib::Params{{"number", kPays}, {"expiry", "12/39"}, {"cvv", "123"}});
+    ASSERT_EQ(paid->status, 303);
+    const std::string back = paid->get_header_value("Location");
+    ASSERT_EQ(back.rfind(s["paypal_return_url"].get<std::string>() + "?", 0), 0u) << back;
+    const std::string payer = back.substr(back.find("PayerID=") + 8);
+    auto done = ecli->Post(epath, bearer, json{{"payer_id", payer}}.dump(), "application/json");
+    ASSERT_EQ(done->status, 200) << done->body;
+    const std::string sale = json::parse(done->body)["transactions"][0]["related_resources"][0]["sale"]["id"];
+    auto report = [&](const std::string &id, int status) {
+        return pay("Paypal", "{amount: 2500.0, tracking: " + cartTracking(token) + ", transection_id: " + id + "}", token, status);
+    };
+    report("UNKNOWN1", 422);
+    EXPECT_EQ(report(sale, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+}

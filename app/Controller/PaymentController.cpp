@@ -5,10 +5,12 @@
 #include "CustomSnackBar.h"
 #include "DashboardController.h"
 #include "HomeController.h"
+#include "ProviderHttp.h"
 #include "Navigation.h"
 #include "Registry.h"
 #include "RemoteServices.h"
 #include "SiteController.h"
+#include "SnackBarAction.h"
 #include "utils/Async.h"
 
 #include <QPointer>
@@ -162,6 +164,215 @@ bool paystackSucceeded(const QUrl& url, const QString& reference) {
          query.queryItemValue(QStringLiteral("reference"), QUrl::FullyDecoded) == reference;
 }
 
+bool StripeSettings::usable() const {
+  return !publishableKey.isEmpty() && !secretKey.isEmpty() && Deployment::providerAddressUsable(apiUrl) &&
+         Deployment::providerAddressUsable(cardFormUrl) && Deployment::providerAddressUsable(cardReturnUrl) &&
+         Deployment::providerAddressUsable(serverOrigin);
+}
+
+StripeSettings stripeSettings() {
+  return {app_config::paymentSetting("stripe_api_url"),       app_config::paymentSetting("stripe_publishable_key"),
+          app_config::paymentSetting("stripe_secret_key"),    app_config::paymentSetting("stripe_card_form_url"),
+          app_config::paymentSetting("stripe_card_return_url"), app_config::serverOrigin()};
+}
+
+QUrl stripeCardForm(const StripeSettings& settings) {
+  if (!settings.usable()) return {};
+  QUrl url(settings.cardFormUrl);
+  url.setQuery(QStringLiteral("key=") + QString::fromLatin1(QUrl::toPercentEncoding(settings.publishableKey)) +
+                   QStringLiteral("&return_url=") + QString::fromLatin1(QUrl::toPercentEncoding(settings.cardReturnUrl)),
+               QUrl::StrictMode);
+  return url;
+}
+
+StripeCard stripeCardResult(const QUrl& url) {
+  const QUrlQuery query(url);
+  const QString error = query.queryItemValue(QStringLiteral("error"));
+  if (error == QLatin1String("invalid_cvc")) return {{}, QStringLiteral("CVC not valid")};
+  if (error == QLatin1String("invalid_expiry")) return {{}, QStringLiteral("Date not valid")};
+  if (!error.isEmpty()) return {{}, QStringLiteral("Number not valid")};
+  const QString method = query.queryItemValue(QStringLiteral("payment_method"), QUrl::FullyDecoded);
+  if (method.isEmpty()) return {{}, QStringLiteral("Number not valid")};
+  return {method, {}};
+}
+
+std::optional<QList<QPair<QString, QString>>> stripeIntentFields(const QString& amount, const QString& paymentMethod,
+                                                                 const QString& returnUrl, const QString& email) {
+  const auto cents = minorUnits(amount);
+  if (!cents) return std::nullopt;
+  return QList<QPair<QString, QString>>{
+      {QStringLiteral("amount"), QString::number(*cents)},
+      {QStringLiteral("currency"), QStringLiteral("USD")},
+      {QStringLiteral("payment_method"), paymentMethod},
+      {QStringLiteral("automatic_payment_methods[enabled]"), QStringLiteral("true")},
+      {QStringLiteral("return_url"), returnUrl},
+      {QStringLiteral("confirm"), QStringLiteral("true")},
+      {QStringLiteral("receipt_email"), email},
+  };
+}
+
+QByteArray formEncoded(const QList<QPair<QString, QString>>& fields) {
+  QByteArray out;
+  for (const auto& [key, value] : fields)
+    out += (out.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+  return out;
+}
+
+std::optional<StripeIntent> stripeIntentFromJson(const QByteArray& body) {
+  const json j = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto textOrNull = [&](const char* key, QString& into) {
+    if (!j.contains(key) || j[key].is_null()) return true;
+    if (!j[key].is_string()) return false;
+    into = QString::fromStdString(j[key].get<std::string>());
+    return true;
+  };
+  const auto types = j.find("payment_method_types");
+  const auto options = j.find("payment_method_options");
+  if (types == j.end() || !types->is_array() || options == j.end() || !options->is_object()) return std::nullopt;
+  for (const auto& t : *types)
+    if (!t.is_string()) return std::nullopt;
+  if (options->contains("card") && !(*options)["card"].is_object() && !(*options)["card"].is_null()) return std::nullopt;
+  StripeIntent intent;
+  QString object;
+  if (!textOrNull("object", object) || !textOrNull("id", intent.id) || !textOrNull("status", intent.status) ||
+      !textOrNull("client_secret", intent.clientSecret) || !textOrNull("payment_method", intent.paymentMethod))
+    return std::nullopt;
+  for (const char* key : {"amount", "amount_capturable", "amount_received", "created"})
+    if (j.contains(key) && !j[key].is_null() && !j[key].is_number_integer()) return std::nullopt;
+  if (j.contains("livemode") && !j["livemode"].is_null() && !j["livemode"].is_boolean()) return std::nullopt;
+  if (const auto next = j.find("next_action"); next != j.end() && next->is_object()) {
+    const json redirect = next->value("redirect_to_url", json());
+    if (redirect.is_object() && redirect.contains("url") && redirect["url"].is_string())
+      intent.authenticationPage = QUrl(QString::fromStdString(redirect["url"].get<std::string>()));
+  }
+  return intent;
+}
+
+QString stripeIntentId(const QString& clientSecret) {
+  const qsizetype at = clientSecret.indexOf(QLatin1String("_secret_"));
+  return at > 0 ? clientSecret.left(at) : QString();
+}
+
+StripeNext stripeNext(const QString& status) {
+  if (status == QLatin1String("succeeded")) return StripeNext::Succeeded;
+  if (status == QLatin1String("requires_action") || status == QLatin1String("requires_confirmation"))
+    return StripeNext::Confirm;
+  return StripeNext::Stop;
+}
+
+bool RazorpaySettings::usable() const {
+  return !keyId.isEmpty() && !keySecret.isEmpty() && Deployment::providerAddressUsable(apiUrl) &&
+         Deployment::providerAddressUsable(checkoutUrl) && Deployment::providerAddressUsable(callbackUrl);
+}
+
+RazorpaySettings razorpaySettings() {
+  return {app_config::paymentSetting("razorpay_api_url"), app_config::paymentSetting("razorpay_key_id"),
+          app_config::paymentSetting("razorpay_key_secret"), app_config::paymentSetting("razorpay_checkout_url"),
+          app_config::paymentSetting("razorpay_callback_url")};
+}
+
+std::optional<QByteArray> razorpayOrderBody(const QString& amount, const QString& receipt) {
+  const auto paise = minorUnits(amount);
+  if (!paise) return std::nullopt;
+  nlohmann::ordered_json body;
+  body["amount"] = *paise;
+  body["currency"] = "INR";
+  body["receipt"] = receipt.toStdString();
+  return QByteArray::fromStdString(body.dump());
+}
+
+QByteArray razorpayAuthorization(const RazorpaySettings& settings) {
+  return "Basic " + (settings.keyId + ':' + settings.keySecret).toUtf8().toBase64();
+}
+
+QUrl razorpayCheckout(const RazorpaySettings& settings, qint64 amount, const QString& orderId) {
+  if (!settings.usable() || orderId.isEmpty()) return {};
+  QUrl url(settings.checkoutUrl);
+  const QList<QPair<QString, QString>> items = {
+      {QStringLiteral("key_id"), settings.keyId},          {QStringLiteral("amount"), QString::number(amount)},
+      {QStringLiteral("order_id"), orderId},               {QStringLiteral("name"), QStringLiteral("فيلورا")},
+      {QStringLiteral("description"), orderId},            {QStringLiteral("callback_url"), settings.callbackUrl},
+  };
+  url.setQuery(QString::fromLatin1(formEncoded(items)), QUrl::StrictMode);
+  return url;
+}
+
+RazorpayOutcome razorpayOutcome(const QUrl& url) {
+  // Keys compared decoded ("error%5Bdescription%5D" is "error[description]").
+  const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+  auto value = [&](const char* key) {
+    for (const auto& [k, v] : items)
+      if (k == QLatin1String(key)) return v;
+    return QString();
+  };
+  RazorpayOutcome out{value("razorpay_payment_id"), value("razorpay_order_id"), value("razorpay_signature"), {}};
+  if (out.paymentId.isEmpty() || out.orderId.isEmpty() || out.signature.isEmpty()) {
+    out = {};
+    out.error = value("error[description]");
+    if (out.error.isEmpty()) out.error = QStringLiteral("Payment processing cancelled by user");
+  }
+  return out;
+}
+
+bool PaypalSettings::usable() const {
+  return !clientId.isEmpty() && !clientSecret.isEmpty() && Deployment::providerAddressUsable(apiUrl) &&
+         Deployment::providerAddressUsable(returnUrl) && Deployment::providerAddressUsable(cancelUrl);
+}
+
+PaypalSettings paypalSettings() {
+  return {app_config::paymentSetting("paypal_api_url"), app_config::paymentSetting("paypal_client_id"),
+          app_config::paymentSetting("paypal_client_secret"), app_config::paymentSetting("paypal_return_url"),
+          app_config::paymentSetting("paypal_cancel_url")};
+}
+
+std::optional<nlohmann::ordered_json> paypalOrderParams(const QString& amount, const PaypalSettings& settings) {
+  const auto total = mainUnitText(amount);
+  if (!total) return std::nullopt;
+  using oj = nlohmann::ordered_json;
+  const std::string t = total->toStdString();
+  oj transaction;
+  transaction["amount"] = oj{{"total", t}, {"currency", "USD"}, {"details", oj{{"subtotal", t}}}};
+  transaction["description"] = "The payment transaction description.";
+  transaction["payment_options"] = oj{{"allowed_payment_method", "INSTANT_FUNDING_SOURCE"}};
+  oj body;
+  body["intent"] = "sale";
+  body["payer"] = oj{{"payment_method", "paypal"}};
+  body["transactions"] = oj::array({transaction});
+  body["note_to_payer"] = "Contact us for any questions on your order.";
+  body["redirect_urls"] = oj{{"return_url", settings.returnUrl.toStdString()}, {"cancel_url", settings.cancelUrl.toStdString()}};
+  return body;
+}
+
+std::optional<PaypalLinks> paypalLinks(const QByteArray& reply) {
+  const json j = json::parse(reply.constData(), reply.constData() + reply.size(), nullptr, false);
+  if (!j.is_object() || !j.contains("links") || !j["links"].is_array() || j["links"].empty()) return std::nullopt;
+  PaypalLinks links;
+  for (const auto& link : j["links"]) {
+    if (!link.is_object() || !link.contains("href") || !link["href"].is_string()) continue;
+    const QString href = QString::fromStdString(link["href"].get<std::string>());
+    const std::string rel = link.value("rel", "");
+    if (rel == "approval_url") links.approvalUrl = href;
+    if (rel == "execute") links.executeUrl = href;
+  }
+  return links;
+}
+
+QString paypalSaleId(const QByteArray& reply) {
+  const json j = json::parse(reply.constData(), reply.constData() + reply.size(), nullptr, false);
+  const json::json_pointer at("/transactions/0/related_resources/0/sale/id");
+  if (!j.is_object() || !j.contains(at) || !j[at].is_string()) return {};
+  return QString::fromStdString(j[at].get<std::string>());
+}
+
+QString providerReference(const PaymentData& data) {
+  if (!data.is_object()) return {};
+  for (const char* key : {"transaction_id", "transection_id", "razorpay_payment_id"})
+    if (data.contains(key) && data[key].is_string() && !data[key].get<std::string>().empty())
+      return QString::fromStdString(data[key].get<std::string>());
+  return {};
+}
+
 QString addressTitle(const MyAddress& address) {
   return (QString::fromStdString(address.firstName.value_or("")) + ' ' +
           QString::fromStdString(address.lastName.value_or("")))
@@ -189,6 +400,7 @@ Navigation* nav() { return CatalogueNavigation::get(); }
 const QUrl kPaymentScreen(QStringLiteral("qrc:/Vellora/Views/Cart/PaymentScreen.qml"));
 const QUrl kCheckoutPage(QStringLiteral("qrc:/Vellora/Views/Cart/CheckoutPage.qml"));
 const QUrl kProviderPage(QStringLiteral("qrc:/Vellora/Views/Cart/ProviderPage.qml"));
+const QUrl kStripeScreen(QStringLiteral("qrc:/Vellora/Views/Cart/StripePaymentScreen.qml"));
 
 // Empties and reloads one of the student's lists when its controller is in use.
 void reloadList(const char* controller) {
@@ -460,31 +672,40 @@ QCoro::Task<void> PaymentController::makePayment(QString gateway, PaymentRules::
   setBusy(true);
   QPointer<PaymentController> self(this);
   HttpAnswer answer;
-  bool answered = true;
+  std::optional<FailureReason> failure;
   try {
     answer = co_await RemoteServices::makePayment(gateway, PaymentRules::mapText(data));
   } catch (const std::exception& e) {
     logError(e);
-    Failure::showPressFailure(Failure::of(e));
-    answered = false;
+    failure = Failure::of(e);
   }
   if (!self) co_return;
   nav()->back();
-  if (!answered) {
-    setBusy(false);
-    co_return;
-  }
-  const json reply = RemoteServices::parseLenient(answer.body);
+  const json reply = failure ? json() : RemoteServices::parseLenient(answer.body);
   const QString message = RemoteServices::messageText(reply);
-  const bool success = answer.status == 200 && reply.is_object() && reply.contains("success") && reply["success"] == true;
+  const bool success =
+      !failure && answer.status == 200 && reply.is_object() && reply.contains("success") && reply["success"] == true;
   if (!success) {
-    CustomSnackBar::instance()->bottom(tr_("Failed"),
-                                       message.isEmpty() ? Failure::pressMessage(answer.status == 200
-                                                                                     ? FailureReason::Unreadable
-                                                                                     : FailureReason::ServerError)
-                                                         : message,
-                                       /*success=*/false);
+    if (!failure) failure = answer.status == 200 ? FailureReason::Unreadable : FailureReason::ServerError;
+    const QString reference = PaymentRules::providerReference(data);
+    const bool refused = answer.status != 0;
     setBusy(false);
+    if (reference.isEmpty()) {
+      if (refused)
+        CustomSnackBar::instance()->bottom(tr_("Failed"), message.isEmpty() ? Failure::pressMessage(*failure) : message,
+                                           /*success=*/false);
+      else
+        Failure::showPressFailure(*failure);
+      co_return;
+    }
+    // The provider has taken the money: the student keeps its reference and can send the report again.
+    const QString why = refused && !message.isEmpty() ? message : Failure::pressMessage(*failure);
+    CustomSnackBar::instance()->bottom(tr_("Failed"),
+                                       why + '\n' + tr_("Reference at the payment provider") + QStringLiteral(": ") + reference,
+                                       /*success=*/false, 10000);
+    SnackBarAction::instance()->offer(tr_("Try again"), [self, gateway, data] {
+      if (self) runLogged(self->makePayment(gateway, data));
+    });
     co_return;
   }
   if (auto* cart = Registry::find<CartController>()) {
@@ -582,6 +803,29 @@ void PaymentController::continuePayment() {
     case PaymentRules::Flow::Sslcommerz:
       runLogged(startSslcommerz());
       return;
+    case PaymentRules::Flow::RazorPay:
+      runLogged(startRazorpay());
+      return;
+    case PaymentRules::Flow::PayPal:
+      runLogged(startPaypal());
+      return;
+    case PaymentRules::Flow::Stripe:
+      stripe_ = PaymentRules::stripeSettings();
+      stripeCardForm_ = PaymentRules::stripeCardForm(stripe_);
+      if (stripeCardForm_.isEmpty()) {
+        std::cerr << "error : the Stripe checkout is not configured" << std::endl;
+        CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+        return;
+      }
+      stripeAmount_ = checkoutAmount_;
+      stripeEmail_ = billingEmail_;
+      stripeAuthPage_.clear();
+      stripeOpen_ = true;
+      ++stripeTicket_;
+      setStripeBusy(false);
+      emit stripeChanged();
+      nav()->push(kStripeScreen);
+      return;
     default:
       // The providers' own checkouts do not run in this program yet: the student is told, nothing is sent.
       std::cerr << "error : the " << selectedMethod_.toStdString() << " checkout is not available here" << std::endl;
@@ -649,6 +893,30 @@ void PaymentController::endProviderPage(QUrl url, int end) {
     }
     return;
   }
+  if (flow == PageFlow::PayPal) {
+    // The return address: the payer approved; the cancel address or the back arrow: no report.
+    if (end == 0) runLogged(executePaypal(url));
+    return;
+  }
+  if (flow == PageFlow::RazorPay) {
+    // The checkout's events: a payment (its id shown, then reported with the order and the signature), or an
+    // error with its description (leaving by the back arrow is the payer cancelling).
+    const PaymentRules::RazorpayOutcome outcome = PaymentRules::razorpayOutcome(end >= 0 ? url : QUrl());
+    if (outcome.paymentId.isEmpty()) {
+      CustomSnackBar::instance()->bottomColored(tr_("Error"), outcome.error, QColor(0xFFF95555), 5000);
+      return;
+    }
+    CustomSnackBar::instance()->bottomPrimary(tr_("Order Completed"), QStringLiteral("Payment ID: ") + outcome.paymentId,
+                                              10000);
+    PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+    data["amount"] = checkoutAmount_.toStdString();
+    data["tracking"] = billingTracking_.toStdString();
+    data["razorpay_payment_id"] = outcome.paymentId.toStdString();
+    data["razorpay_order_id"] = outcome.orderId.toStdString();
+    data["razorpay_signature"] = outcome.signature.toStdString();
+    runLogged(makePayment(QStringLiteral("RazorPay"), data));
+    return;
+  }
   // SSLCommerz: its success, fail and cancel addresses, in this order; left by the back arrow: no outcome.
   static const char* const outcomes[] = {"success", "failed", "cancel"};
   if (end >= 0 && end < 3) runLogged(getCadList(QString::fromLatin1(outcomes[end])));
@@ -702,4 +970,329 @@ QCoro::Task<void> PaymentController::startSslcommerz() {
   }
   providerPage_ = QUrl(address);
   emit providerPageChanged();
+}
+
+// ---- Stripe ----
+
+void PaymentController::setStripeBusy(bool busy) {
+  if (busy == stripeBusy_) return;
+  stripeBusy_ = busy;
+  emit stripeChanged();
+}
+
+bool PaymentController::stripePageMayLoad(const QUrl& url) {
+  if (!stripeOpen_) return false;
+  if (PaymentRules::reaches(url, QUrl(stripe_.cardReturnUrl))) {
+    QMetaObject::invokeMethod(this, [this, url] { stripeCardReturned(url); }, Qt::QueuedConnection);
+    return false;
+  }
+  if (!stripeAuthPage_.isEmpty() && PaymentRules::reaches(url, QUrl(stripe_.serverOrigin))) {
+    QMetaObject::invokeMethod(this, [this] { runLogged(stripeAuthenticated()); }, Qt::QueuedConnection);
+    return false;
+  }
+  return PaymentRules::loadsInView(url);
+}
+
+void PaymentController::stripeClosed() {
+  if (!stripeOpen_) return;
+  stripeOpen_ = false;
+  ++stripeTicket_;
+  stripeAuthPage_.clear();
+  stripeBusy_ = false;
+  emit stripeChanged();
+}
+
+void PaymentController::stripeCardReturned(const QUrl& url) {
+  if (!stripeOpen_ || stripeBusy_) return;
+  const PaymentRules::StripeCard card = PaymentRules::stripeCardResult(url);
+  if (!card.problem.isEmpty()) {
+    emit stripeAlert(tr_("Error"), tr_(card.problem));
+    return;
+  }
+  runLogged(stripeBuy(card.paymentMethod));
+}
+
+void PaymentController::stripeFailed() {
+  setStripeBusy(false);
+  stripeAuthPage_.clear();
+  emit stripeChanged();
+  emit stripeAlert(tr_("Error"), tr_("Something went wrong"));
+}
+
+// One call to the provider's interface: with the secret key (creating the intent) or the publishable key
+// (reading and confirming it by its client secret). Any failure or a reply that is not an intent: nothing.
+QCoro::Task<std::optional<PaymentRules::StripeIntent>> PaymentController::stripeRequest(QString url, QByteArray verb,
+                                                                                       bool secret, QByteArray body) {
+  QList<QPair<QByteArray, QByteArray>> headers;
+  headers.append(qMakePair(QByteArray("Authorization"),
+                           "Bearer " + (secret ? stripe_.secretKey : stripe_.publishableKey).toUtf8()));
+  headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+  if (!body.isEmpty()) headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+  try {
+    const HttpAnswer answer = co_await Http::send(url, verb, headers, body);
+    if (answer.status == 200) co_return PaymentRules::stripeIntentFromJson(answer.body);
+    std::cerr << "error : Stripe answered " << answer.status << std::endl;
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> PaymentController::stripeBuy(QString paymentMethod) {
+  if (!stripeOpen_ || stripeBusy_) co_return;
+  const auto fields =
+      PaymentRules::stripeIntentFields(stripeAmount_, paymentMethod, stripe_.serverOrigin, stripeEmail_);
+  if (!fields) {
+    stripeFailed();
+    co_return;
+  }
+  setStripeBusy(true);
+  const int ticket = stripeTicket_;
+  stripeMethod_ = paymentMethod;
+  QPointer<PaymentController> self(this);
+  const QString base = stripe_.apiUrl + QStringLiteral("/v1/payment_intents");
+  const QByteArray intentBody = PaymentRules::formEncoded(*fields);
+  const auto created = co_await stripeRequest(base, QByteArray("POST"), true, intentBody);
+  if (!self || ticket != stripeTicket_) co_return;
+  const QString id = created ? PaymentRules::stripeIntentId(created->clientSecret) : QString();
+  if (id.isEmpty()) {
+    stripeFailed();
+    co_return;
+  }
+  stripeSecret_ = created->clientSecret;
+  const QString readUrl = base + '/' + id + QString::fromLatin1("?client_secret=") + Http::encode(stripeSecret_);
+  const auto read = co_await stripeRequest(readUrl, QByteArray("GET"), false, QByteArray());
+  if (!self || ticket != stripeTicket_) co_return;
+  if (!read) {
+    stripeFailed();
+    co_return;
+  }
+  co_await stripeFollow(*read, ticket, false);
+}
+
+// By the intent's status: paid, or confirmed once more (a card may send the payer to its bank's page first),
+// or stopped.
+QCoro::Task<void> PaymentController::stripeFollow(PaymentRules::StripeIntent intent, int ticket, bool confirmed) {
+  QPointer<PaymentController> self(this);
+  switch (PaymentRules::stripeNext(intent.status)) {
+    case PaymentRules::StripeNext::Succeeded:
+      co_await stripeEnd(intent, ticket);
+      co_return;
+    case PaymentRules::StripeNext::Stop:
+      co_await stripeEnd(intent, ticket);
+      co_return;
+    case PaymentRules::StripeNext::Confirm:
+      break;
+  }
+  if (confirmed) {
+    // Still waiting after its confirmation: the payment stops here.
+    setStripeBusy(false);
+    co_return;
+  }
+  const QString url = stripe_.apiUrl + QStringLiteral("/v1/payment_intents/") + intent.id + QStringLiteral("/confirm");
+  const QByteArray confirmBody = PaymentRules::formEncoded({{QString::fromLatin1("client_secret"), stripeSecret_},
+                                                            {QString::fromLatin1("payment_method"), stripeMethod_},
+                                                            {QString::fromLatin1("return_url"), stripe_.serverOrigin}});
+  const auto after = co_await stripeRequest(url, QByteArray("POST"), false, confirmBody);
+  if (!self || ticket != stripeTicket_) co_return;
+  if (!after) {
+    stripeFailed();
+    co_return;
+  }
+  if (after->status == QLatin1String("requires_action") && PaymentRules::loadsInView(after->authenticationPage)) {
+    // The bank's page in the screen's view; its return reads the intent again.
+    stripeAuthPage_ = after->authenticationPage;
+    emit stripeChanged();
+    co_return;
+  }
+  co_await stripeFollow(*after, ticket, true);
+}
+
+QCoro::Task<void> PaymentController::stripeAuthenticated() {
+  if (!stripeOpen_ || stripeAuthPage_.isEmpty()) co_return;
+  stripeAuthPage_.clear();
+  emit stripeChanged();
+  const int ticket = stripeTicket_;
+  QPointer<PaymentController> self(this);
+  const QString id = PaymentRules::stripeIntentId(stripeSecret_);
+  const QString readUrl = stripe_.apiUrl + QString::fromLatin1("/v1/payment_intents/") + id +
+                          QString::fromLatin1("?client_secret=") + Http::encode(stripeSecret_);
+  const auto read = co_await stripeRequest(readUrl, QByteArray("GET"), false, QByteArray());
+  if (!self || ticket != stripeTicket_) co_return;
+  if (!read) {
+    stripeFailed();
+    co_return;
+  }
+  co_await stripeFollow(*read, ticket, true);
+}
+
+QCoro::Task<void> PaymentController::stripeEnd(PaymentRules::StripeIntent intent, int ticket) {
+  QPointer<PaymentController> self(this);
+  const bool paid = PaymentRules::stripeNext(intent.status) == PaymentRules::StripeNext::Succeeded;
+  if (paid)
+    CustomSnackBar::instance()->snackBarSuccessBottom(tr_("Success! Thanks for buying."));
+  else
+    CustomSnackBar::instance()->snackBarWarning(tr_("Warning! Canceled Transaction."));
+  co_await QCoro::sleepFor(std::chrono::seconds(4));
+  if (!self || ticket != stripeTicket_) co_return;
+  setStripeBusy(false);
+  if (!paid) co_return;
+  PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+  data["amount"] = stripeAmount_.toStdString();
+  data["payment_method"] = "Stripe";
+  data["transaction_id"] = intent.id.toStdString();
+  runLogged(makePayment(QStringLiteral("Stripe"), data));
+  // The screen closes; the report goes on without it.
+  stripeOpen_ = false;
+  ++stripeTicket_;
+  nav()->back();
+}
+
+// ---- Razorpay ----
+
+QCoro::Task<void> PaymentController::startRazorpay() {
+  const PaymentRules::RazorpaySettings settings = PaymentRules::razorpaySettings();
+  const auto body = PaymentRules::razorpayOrderBody(checkoutAmount_, billingTracking_);
+  if (!body) {
+    std::cerr << "error : the checkout amount does not read as a number" << std::endl;
+    co_return;
+  }
+  if (!settings.usable()) {
+    std::cerr << "error : the RazorPay checkout is not configured" << std::endl;
+    CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+    co_return;
+  }
+  if (checkoutBusy_) co_return;
+  setBusy(true);
+  QPointer<PaymentController> self(this);
+  QString orderId;
+  try {
+    // (Built before the request: a braced list inside a co_await expression does not compile with GCC 12.)
+    QList<QPair<QByteArray, QByteArray>> headers;
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    headers.append(qMakePair(QByteArray("authorization"), PaymentRules::razorpayAuthorization(settings)));
+    const QString url = settings.apiUrl + QString::fromLatin1("/v1/orders");
+    const HttpAnswer answer = co_await Http::send(url, QByteArray("POST"), headers, *body);
+    const json reply = RemoteServices::parseLenient(answer.body);
+    if (reply.is_object() && reply.contains("id") && reply["id"].is_string())
+      orderId = QString::fromStdString(reply["id"].get<std::string>());
+    else
+      std::cerr << "error : the Razorpay order was refused (" << answer.status << ")" << std::endl;
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  if (!self) co_return;
+  setBusy(false);
+  const QUrl page = PaymentRules::razorpayCheckout(settings, *PaymentRules::minorUnits(checkoutAmount_), orderId);
+  if (page.isEmpty()) {
+    // Without an order there is nothing the checkout could take a payment for.
+    CustomSnackBar::instance()->bottom(tr_("Error"), tr_("Something went wrong"), /*success=*/false, 5000);
+    co_return;
+  }
+  QList<QUrl> ends;
+  ends << QUrl(settings.callbackUrl);
+  openProviderPage(PageFlow::RazorPay, QStringLiteral("Razorpay"), page, ends);
+}
+
+// ---- PayPal ----
+
+QList<QPair<QByteArray, QByteArray>> PaymentController::paypalHeaders() const {
+  QList<QPair<QByteArray, QByteArray>> headers;
+  headers.append(qMakePair(QByteArray("content-type"), QByteArray("application/json")));
+  headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + paypalToken_.toUtf8()));
+  return headers;
+}
+
+void PaymentController::paypalFailed(const QString& text) {
+  CustomSnackBar::instance()->bottom(QString(), text, /*success=*/false, 10000);
+  SnackBarAction::instance()->offer(tr_("Close"), [] {});
+}
+
+QCoro::Task<void> PaymentController::startPaypal() {
+  paypal_ = PaymentRules::paypalSettings();
+  const auto body = PaymentRules::paypalOrderParams(checkoutAmount_, paypal_);
+  if (!paypal_.usable() || !body) {
+    std::cerr << "error : the PayPal checkout is not configured" << std::endl;
+    CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+    co_return;
+  }
+  // The page shows its progress indicator while the payment is created.
+  QList<QUrl> ends;
+  ends << QUrl(paypal_.returnUrl) << QUrl(paypal_.cancelUrl);
+  openProviderPage(PageFlow::PayPal, QStringLiteral("PayPal"), QUrl(), ends);
+  QPointer<PaymentController> self(this);
+  auto stillOpen = [&] { return self && pageFlow_ == PageFlow::PayPal; };
+  QString failure;
+  std::optional<PaymentRules::PaypalLinks> links;
+  try {
+    const QByteArray basic = "Basic " + (paypal_.clientId + ':' + paypal_.clientSecret).toUtf8().toBase64();
+    QList<QPair<QByteArray, QByteArray>> tokenHeaders;
+    tokenHeaders.append(qMakePair(QByteArray("Authorization"), basic));
+    const QString tokenUrl = paypal_.apiUrl + QString::fromLatin1("/v1/oauth2/token?grant_type=client_credentials");
+    const HttpAnswer token = co_await Http::send(tokenUrl, QByteArray("POST"), tokenHeaders);
+    if (!stillOpen()) co_return;
+    const json t = RemoteServices::parseLenient(token.body);
+    paypalToken_ = token.status == 200 && t.is_object() && t.contains("access_token") && t["access_token"].is_string()
+                       ? QString::fromStdString(t["access_token"].get<std::string>())
+                       : QString();
+    if (paypalToken_.isEmpty()) {
+      failure = QStringLiteral("No access token");
+    } else {
+      const QString createUrl = paypal_.apiUrl + QString::fromLatin1("/v1/payments/payment");
+      const QByteArray createBody = QByteArray::fromStdString(body->dump());
+      const HttpAnswer created = co_await Http::send(createUrl, QByteArray("POST"), paypalHeaders(), createBody);
+      if (!stillOpen()) co_return;
+      if (created.status != 201)
+        failure = RemoteServices::messageText(RemoteServices::parseLenient(created.body));
+      else
+        links = PaymentRules::paypalLinks(created.body);
+    }
+  } catch (const std::exception& e) {
+    logError(e);
+    if (!stillOpen()) co_return;
+    failure = Failure::pressMessage(Failure::of(e));
+  }
+  if (!failure.isEmpty() || !links || !PaymentRules::loadsInView(QUrl(links->approvalUrl))) {
+    paypalFailed(failure.isEmpty() ? tr_("Something went wrong") : failure);
+    co_return;
+  }
+  paypalExecute_ = links->executeUrl;
+  providerPage_ = QUrl(links->approvalUrl);
+  emit providerPageChanged();
+}
+
+// The payer approved on PayPal's page: the payment is executed for the payer, then reported with its sale.
+QCoro::Task<void> PaymentController::executePaypal(QUrl back) {
+  const QString payer = QUrlQuery(back).queryItemValue(QStringLiteral("PayerID"), QUrl::FullyDecoded);
+  if (payer.isEmpty() || !Deployment::providerAddressUsable(paypalExecute_)) {
+    paypalFailed(tr_("Something went wrong"));
+    co_return;
+  }
+  QPointer<PaymentController> self(this);
+  QString sale, failure;
+  try {
+    nlohmann::ordered_json body;
+    body["payer_id"] = payer.toStdString();
+    const QString executeUrl = std::exchange(paypalExecute_, QString());
+    const QByteArray executeBody = QByteArray::fromStdString(body.dump());
+    const HttpAnswer answer = co_await Http::send(executeUrl, QByteArray("POST"), paypalHeaders(), executeBody);
+    if (answer.status == 200)
+      sale = PaymentRules::paypalSaleId(answer.body);
+    else
+      failure = RemoteServices::messageText(RemoteServices::parseLenient(answer.body));
+  } catch (const std::exception& e) {
+    logError(e);
+    failure = Failure::pressMessage(Failure::of(e));
+  }
+  if (!self) co_return;
+  if (sale.isEmpty()) {
+    paypalFailed(failure.isEmpty() ? tr_("Something went wrong") : failure);
+    co_return;
+  }
+  PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+  data["amount"] = checkoutAmount_.toStdString();
+  data["tracking"] = billingTracking_.toStdString();
+  data["transection_id"] = sale.toStdString();
+  co_await makePayment(QStringLiteral("Paypal"), data);
 }

@@ -76,6 +76,75 @@ QUrl paystackCheckout(const PaystackSettings& settings, const QString& amount, c
 // succeeded.
 bool paystackSucceeded(const QUrl& url, const QString& reference);
 
+// Stripe: the card form (the provider's page that turns a card into a payment method and comes back to
+// `returnUrl` with the method's id or the check that failed), the payment intent's fields, and the intent
+// read from a reply.
+struct StripeSettings {
+  QString apiUrl, publishableKey, secretKey, cardFormUrl, cardReturnUrl, serverOrigin;
+  bool usable() const;
+};
+StripeSettings stripeSettings();
+QUrl stripeCardForm(const StripeSettings& settings);
+// The card form came back: the payment method's id, or the message key of the check that failed ("CVC not
+// valid", "Date not valid", "Number not valid"; CVC first).
+struct StripeCard {
+  QString paymentMethod;
+  QString problem;
+};
+StripeCard stripeCardResult(const QUrl& url);
+// The intent's form fields in order; nothing when the amount does not read.
+std::optional<QList<QPair<QString, QString>>> stripeIntentFields(const QString& amount, const QString& paymentMethod,
+                                                                 const QString& returnUrl, const QString& email);
+QByteArray formEncoded(const QList<QPair<QString, QString>>& fields);
+// A payment intent as the provider describes it (what this program uses of it). Nothing for a reply that is
+// not a payment intent (an error object, a missing `payment_method_types` or `payment_method_options`, a key
+// of the wrong type).
+struct StripeIntent {
+  QString id, status, clientSecret, paymentMethod;
+  QUrl authenticationPage;  // next_action.redirect_to_url.url, when the card asks for it
+};
+std::optional<StripeIntent> stripeIntentFromJson(const QByteArray& body);
+// "pi_123_secret_abc" -> "pi_123".
+QString stripeIntentId(const QString& clientSecret);
+enum class StripeNext { Succeeded, Confirm, Stop };
+StripeNext stripeNext(const QString& status);
+
+// Razorpay: the order (its JSON body: amount in paise, INR, the receipt), the hosted checkout of the order,
+// and what the checkout's return says.
+struct RazorpaySettings {
+  QString apiUrl, keyId, keySecret, checkoutUrl, callbackUrl;
+  bool usable() const;
+};
+RazorpaySettings razorpaySettings();
+std::optional<QByteArray> razorpayOrderBody(const QString& amount, const QString& receipt);
+QByteArray razorpayAuthorization(const RazorpaySettings& settings);
+QUrl razorpayCheckout(const RazorpaySettings& settings, qint64 amount, const QString& orderId);
+struct RazorpayOutcome {
+  QString paymentId, orderId, signature;  // a payment went through
+  QString error;                          // otherwise: the error's description
+};
+RazorpayOutcome razorpayOutcome(const QUrl& url);
+
+// PayPal (REST v1 payments): the payment's body for the checkout amount (a coupon lowers it), the approval and
+// execute links of a created payment, and the sale of an executed one.
+struct PaypalSettings {
+  QString apiUrl, clientId, clientSecret, returnUrl, cancelUrl;
+  bool usable() const;
+};
+PaypalSettings paypalSettings();
+std::optional<nlohmann::ordered_json> paypalOrderParams(const QString& amount, const PaypalSettings& settings);
+struct PaypalLinks {
+  QString approvalUrl, executeUrl;
+};
+// Nothing when the reply has no `links`.
+std::optional<PaypalLinks> paypalLinks(const QByteArray& reply);
+// transactions[0].related_resources[0].sale.id of an executed payment ("" when missing).
+QString paypalSaleId(const QByteArray& reply);
+
+// The provider's own reference of a payment in a report's data ("" for a payment the provider did not take:
+// the wallet's, SSLCommerz's empty report).
+QString providerReference(const PaymentData& data);
+
 // The title and subtitle of a saved address as the checkout lists it.
 QString addressTitle(const MyAddress& address);
 
@@ -120,6 +189,10 @@ class PaymentController : public QObject {
   Q_PROPERTY(bool citiesLoading READ citiesLoading NOTIFY placesChanged)
   Q_PROPERTY(LoadState* addressState READ addressState CONSTANT)
   Q_PROPERTY(LoadState* gatewayState READ gatewayState CONSTANT)
+  // The Stripe screen: its card form, the bank's authentication page while one is shown, and its busy flag.
+  Q_PROPERTY(QUrl stripeCardForm READ stripeCardForm NOTIFY stripeChanged)
+  Q_PROPERTY(QUrl stripeAuthPage READ stripeAuthPage NOTIFY stripeChanged)
+  Q_PROPERTY(bool stripeBusy READ stripeBusy NOTIFY stripeChanged)
   // The provider page on top of the payment screen: its address ("" while it is being asked for) and title.
   Q_PROPERTY(QUrl providerPage READ providerPage NOTIFY providerPageChanged)
   Q_PROPERTY(QString providerTitle READ providerTitle NOTIFY providerPageChanged)
@@ -165,6 +238,9 @@ class PaymentController : public QObject {
   LoadState* gatewayState() { return &gatewayState_; }
   QUrl providerPage() const { return providerPage_; }
   QString providerTitle() const { return providerTitle_; }
+  QUrl stripeCardForm() const { return stripeCardForm_; }
+  QUrl stripeAuthPage() const { return stripeAuthPage_; }
+  bool stripeBusy() const { return stripeBusy_; }
 
   void setForm(QString first, QString last, QString address, QString email, QString phone);
 
@@ -208,6 +284,16 @@ class PaymentController : public QObject {
   Q_INVOKABLE static bool pageSecure(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
   // The payer left the provider page by its back arrow.
   Q_INVOKABLE void leaveProviderPage();
+  // The Stripe screen's pages ask before they load an address: the card form's and the authentication page's
+  // returns never load, they move the payment on.
+  Q_INVOKABLE bool stripePageMayLoad(const QUrl& url);
+  // The Stripe screen closed (a back step): whatever is still running for it is dropped.
+  Q_INVOKABLE void stripeClosed();
+  // The card form came back (a payment method, or a check that failed); the intent is created and followed.
+  Q_INVOKABLE void stripeCardReturned(const QUrl& url);
+  // The bank's authentication page came back: the intent is read again.
+  QCoro::Task<void> stripeAuthenticated();
+  QCoro::Task<void> stripeBuy(QString paymentMethod);
 
   // The reloads after a paid or free order: the cart, and the student's courses, classes and quizzes.
   static void reloadAfterOrder();
@@ -225,13 +311,22 @@ class PaymentController : public QObject {
   void newAddressChanged();
   void placesChanged();
   void providerPageChanged();
+  void stripeChanged();
+  // The Stripe screen's alert ("Error" and the reason), with a single "OK".
+  void stripeAlert(const QString& title, const QString& text);
 
  private:
-  enum class PageFlow { None, PayStack, Sslcommerz };
+  enum class PageFlow { None, PayStack, Sslcommerz, RazorPay, PayPal };
   void openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends);
   void endProviderPage(QUrl url, int end);
   void startPaystack();
   QCoro::Task<void> startSslcommerz();
+  QCoro::Task<void> startRazorpay();
+  QCoro::Task<void> startPaypal();
+  QCoro::Task<void> executePaypal(QUrl back);
+  // A PayPal step failed: its text in a bar with "Close" for 10 seconds; the page keeps waiting.
+  void paypalFailed(const QString& text);
+  QList<QPair<QByteArray, QByteArray>> paypalHeaders() const;
   static QVariantList placesForQml(const std::vector<AllCountry>& places);
   void setBusy(bool busy);
   void useAddress(int index);
@@ -267,4 +362,19 @@ class PaymentController : public QObject {
   QString providerTitle_;
   QList<QUrl> providerEnds_;
   QString paystackReference_;
+  PaymentRules::PaypalSettings paypal_;
+  QString paypalToken_, paypalExecute_;
+  // Stripe: the screen's data (amount, e-mail), its pages, the method of the card entered, and which opening
+  // of the screen a running step belongs to.
+  void setStripeBusy(bool busy);
+  QCoro::Task<std::optional<PaymentRules::StripeIntent>> stripeRequest(QString url, QByteArray verb, bool secret,
+                                                                      QByteArray body);
+  QCoro::Task<void> stripeFollow(PaymentRules::StripeIntent intent, int ticket, bool confirmed);
+  QCoro::Task<void> stripeEnd(PaymentRules::StripeIntent intent, int ticket);
+  void stripeFailed();
+  PaymentRules::StripeSettings stripe_;
+  QString stripeAmount_, stripeEmail_, stripeMethod_, stripeSecret_;
+  QUrl stripeCardForm_, stripeAuthPage_;
+  bool stripeOpen_ = false, stripeBusy_ = false;
+  int stripeTicket_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "Http.h"
+#include "ProviderHttp.h"
 
 #include "AppConfig.h"
 #include "ConnectivityMonitor.h"
@@ -198,6 +198,13 @@ QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers) {
 
 QCoro::Task<HttpAnswer> getUrl(QString url, HeaderGroup headers) {
   co_return co_await finish(sendOnce(makeRequest(url, headers), "GET", QByteArray()));
+}
+
+QCoro::Task<HttpAnswer> send(QString url, QByteArray verb, QList<QPair<QByteArray, QByteArray>> headers,
+                             QByteArray body) {
+  QNetworkRequest request = makeRequest(url, HeaderGroup::None);
+  for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+  co_return co_await finish(sendOnce(request, verb, std::move(body)));
 }
 
 QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers) {

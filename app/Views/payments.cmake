@@ -9,6 +9,8 @@ qt_target_qml_sources(app QML_FILES
   Views/Cart/CheckoutPage.qml
   Views/Cart/PaymentScreen.qml
   Views/Cart/ProviderPage.qml
+  Views/Cart/ProviderView.qml
+  Views/Cart/StripePaymentScreen.qml
   Views/Cart/AmountCard.qml
   Views/Cart/FormField.qml
   Views/Cart/PlacePicker.qml

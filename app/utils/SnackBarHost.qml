@@ -82,6 +82,18 @@ Item {
                 font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
+            // The bar's one action, when it offers one ("Try again").
+            Button {
+                objectName: "snackbarAction"
+                visible: SnackBarAction.label.length > 0
+                text: SnackBarAction.label
+                flat: true
+                padding: 4
+                Material.foreground: CustomSnackBar.textColor
+                font.family: Assets.fontFamily
+                font.bold: true
+                onClicked: SnackBarAction.run()
+            }
         }
     }
 }

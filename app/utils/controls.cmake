@@ -2,6 +2,7 @@
 # bar, text styles, date and time texts.
 target_sources(app PRIVATE
   utils/CustomSnackBar.cpp utils/CustomSnackBar.h
+  utils/SnackBarAction.cpp utils/SnackBarAction.h
   utils/FocusVisible.cpp utils/FocusVisible.h
   utils/CustomAlertBox.cpp utils/CustomAlertBox.h
   utils/ProgressDialog.cpp utils/ProgressDialog.h

@@ -1,6 +1,7 @@
 // Paying for the cart with the real program against the demo server: a saved address and the wallet, a
 // new address with a coupon that makes the order free, a wallet too short to pay, and the providers' own
-// pages (Paystack's card form, SSLCommerz's payment page) against the server's stand-ins for them.
+// pages (Paystack's card form, SSLCommerz's payment page, Razorpay's checkout, Stripe's card form and its bank's
+// authentication page) against the server's stand-ins for them.
 #include "support/Journey.h"
 
 #include <QDirIterator>
@@ -63,8 +64,7 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.waitFor("gateway_" + gateway));
     // By the keyboard: the gateway may be below the fold (it scrolls into view when focused).
-    ASSERT_TRUE(press(app, "gatewayRadio_" + gateway));
-    ASSERT_TRUE(waitUntil([&] { return app.property("continuePayment", "label").toString().contains(gateway); }, 5000));
+    chooseGateway(app, gateway);
   }
   // Continue, then the provider's page, loaded, with its card form taking the keyboard.
   void openProviderPage(Client& app) {
@@ -75,19 +75,20 @@ class PaymentsJourney : public JourneyTest {
     QThread::msleep(500);
   }
   // Types a card into the provider's form as a keyboard would, and sends it.
-  void payWithCard(Client& app, const QString& number) {
+  void payWithCard(Client& app, const QString& number, const QString& cvc = "123") {
     ASSERT_TRUE(app.type("", number));
     ASSERT_TRUE(app.key("Tab"));
     ASSERT_TRUE(app.type("", "12/39"));
     ASSERT_TRUE(app.key("Tab"));
-    ASSERT_TRUE(app.type("", "123"));
+    ASSERT_TRUE(app.type("", cvc));
     ASSERT_TRUE(app.key("Return"));
   }
   // No card number in the fakes' log or anywhere in the program's folders.
   void expectNoCardKept(Client& app) {
     const QByteArray log = server->admin("GET", "/__admin/provider-requests");
-    EXPECT_TRUE(log.contains("/checkout") || log.contains("/EasyCheckOut")) << log.left(300).constData();
-    for (const char* card : {kPays, kDeclined}) {
+    EXPECT_TRUE(log.contains("/checkout") || log.contains("/EasyCheckOut") || log.contains("/v1/elements/card"))
+        << log.left(300).constData();
+    for (const char* card : {kPays, kDeclined, kStripePays, kStripeDeclined, kStripeAuthenticates}) {
       EXPECT_FALSE(log.contains(card));
       QDirIterator it(app.homeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) {
@@ -97,8 +98,22 @@ class PaymentsJourney : public JourneyTest {
       }
     }
   }
+  // Chooses another gateway on the payment screen, by the keyboard.
+  void chooseGateway(Client& app, const QString& gateway) {
+    ASSERT_TRUE(press(app, "gatewayRadio_" + gateway));
+    ASSERT_TRUE(waitUntil([&] { return app.property("continuePayment", "label").toString().contains(gateway); }, 5000));
+  }
+  // Waits for `view` to finish loading a page.
+  void waitLoaded(Client& app, const QString& view) {
+    ASSERT_TRUE(waitForProperty(app, view, "loadProgress", "100", 30000));
+    ASSERT_TRUE(waitForProperty(app, view, "loading", "false", 10000));
+    QThread::msleep(500);
+  }
   static constexpr const char* kPays = "4084084084084081";
   static constexpr const char* kDeclined = "4084080000005408";
+  static constexpr const char* kStripePays = "4242424242424242";
+  static constexpr const char* kStripeDeclined = "4000000000000002";
+  static constexpr const char* kStripeAuthenticates = "4000002500003155";
   // The shell shows the learning dashboard, where the bought course joins the student's eight.
   void expectOnDashboard(Client& app) {
     EXPECT_TRUE(app.waitFor("courseAndClass", 10000));
@@ -219,5 +234,65 @@ TEST_F(PaymentsJourney, SslcommerzDeclinedSaysWhyThenPaid) {
   EXPECT_EQ(requests("/api/make-payment/Sslcommerz"), 1);
   expectOnDashboard(app);
   expectNoCardKept(app);
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+TEST_F(PaymentsJourney, PaypalCancelledRazorpayDeclinedThenStripeDeclinedAuthenticatedAndPaid) {
+  Client& app = startAtHome();
+  signIn(app, "student@vellora.test");
+  toGateway(app, "PayPal");
+  // PayPal's approval page, left by its own "Cancel" link: the page closes, nothing is reported.
+  openProviderPage(app);
+  app.screenshot(artifactsDir() + "/payments-paypal-page.png");
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(app.key("Tab"));
+  ASSERT_TRUE(app.key("Return"));
+  EXPECT_TRUE(app.waitFor("providerPage", 15000, /*shown=*/false));
+  EXPECT_EQ(requests("/api/make-payment/Paypal"), 0);
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  chooseGateway(app, "RazorPay");
+  ASSERT_FALSE(HasFatalFailure());
+  // Razorpay's checkout for the order made at the provider; the bank declines: its reason, no report.
+  openProviderPage(app);
+  EXPECT_EQ(requests("/api/make-order"), 1);
+  app.screenshot(artifactsDir() + "/payments-razorpay-page.png");
+  payWithCard(app, kDeclined);
+  EXPECT_TRUE(app.waitForText("Your payment has been declined by your bank.", 20000));
+  EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+  EXPECT_EQ(requests("/api/make-payment/RazorPay"), 0);
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  // Then Stripe, on the same payment screen.
+  chooseGateway(app, "Stripe");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(app.click("continuePayment"));
+  ASSERT_TRUE(app.waitFor("stripeScreen", 10000));
+  waitLoaded(app, "stripeCardView");
+  app.screenshot(artifactsDir() + "/payments-stripe-card.png");
+  // A CVC too short: the alert says so, nothing is created.
+  payWithCard(app, kStripeDeclined, "1");
+  ASSERT_TRUE(app.waitFor("stripeAlertText", 10000));
+  EXPECT_EQ(text(app, "stripeAlertText"), QString::fromUtf8("رمز التحقق غير صالح"));  // "CVC not valid"
+  ASSERT_TRUE(app.click("stripeAlertOk"));
+  EXPECT_TRUE(app.waitFor("stripeAlertText", 5000, /*shown=*/false));
+  // Declined: a warning, no report, the form again once the payment has stopped.
+  waitLoaded(app, "stripeCardView");
+  payWithCard(app, kStripeDeclined);
+  EXPECT_TRUE(waitForProperty(app, "snackbarTitle", "text", QString::fromUtf8("تنبيه"), 15000));  // "Warning"
+  EXPECT_TRUE(app.waitFor("stripeContinue", 15000));
+  EXPECT_EQ(requests("/api/make-payment/Stripe"), 0);
+  // A card that asks for its bank's page: completed there, paid, reported once.
+  waitLoaded(app, "stripeCardView");
+  payWithCard(app, kStripeAuthenticates);
+  EXPECT_TRUE(waitUntil([&] { return app.property("stripeCardView", "url").toString().contains("/v1/authenticate/"); }, 15000));
+  waitLoaded(app, "stripeCardView");
+  app.screenshot(artifactsDir() + "/payments-stripe-authentication.png");
+  ASSERT_TRUE(app.key("Return"));  // "Complete authentication" has the focus
+  EXPECT_TRUE(app.waitFor("stripeScreen", 20000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready"), 10000));
+  EXPECT_EQ(requests("/api/make-payment/Stripe"), 1);
+  expectNoCardKept(app);
+  expectOnDashboard(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }

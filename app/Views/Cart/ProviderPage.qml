@@ -1,13 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtWebEngine
 import Vellora
 
-// A payment provider's own page (its card form or payment page) in a web view of its own: nothing is kept
-// after it closes (no cookies, cache or form data on disk), the page is granted no permission, its console
-// is not logged, and only web pages load in it. The flow ends when the page goes to one of the flow's end
-// addresses; the controller decides that before anything loads.
+// A payment provider's own page (its card form or payment page) over the payment screen, with the provider's
+// host and a lock in its title row. The flow ends when the page goes to one of the flow's end addresses.
 Page {
     id: page
     objectName: "providerPage"
@@ -93,34 +90,12 @@ Page {
         visible: view.loading && view.loadProgress < 100
     }
 
-    WebEngineView {
+    ProviderView {
         id: view
         objectName: "providerPageView"
         anchors.fill: parent
         visible: page.address.toString() !== ""
         url: page.address.toString() === "" ? "about:blank" : page.address
-        profile: WebEngineProfile {
-            offTheRecord: true
-            httpCacheType: WebEngineProfile.MemoryHttpCache
-            persistentCookiesPolicy: WebEngineProfile.NoPersistentCookies
-        }
-        settings.javascriptCanOpenWindows: false
-        settings.localContentCanAccessFileUrls: false
-        settings.localContentCanAccessRemoteUrls: false
-        settings.pluginsEnabled: false
-        onNavigationRequested: function(request) {
-            if (!page.payment || !page.payment.pageMayLoad(request.url))
-                request.reject()
-        }
-        onFeaturePermissionRequested: function(securityOrigin, feature) {
-            view.grantFeaturePermission(securityOrigin, feature, false)
-        }
-        onNewWindowRequested: function(request) {}
-        onJavaScriptConsoleMessage: function(level, message, lineNumber, sourceID) {}
-        // The card form takes the keyboard as soon as it is there.
-        onLoadingChanged: function(info) {
-            if (info.status === WebEngineView.LoadSucceededStatus)
-                view.forceActiveFocus()
-        }
+        mayLoad: function(url) { return page.payment ? page.payment.pageMayLoad(url) : false }
     }
 }

@@ -205,3 +205,137 @@ TEST(PaymentRules, AProviderPageEndsAtTheFlowsAddresses) {
   EXPECT_TRUE(PaymentController::pageSecure(QUrl("https://checkout.example.com/")));
   EXPECT_FALSE(PaymentController::pageSecure(QUrl("http://127.0.0.1:4100/checkout")));
 }
+
+TEST(PaymentRules, StripeCardFormAndItsReturn) {
+  PaymentRules::StripeSettings s{"http://127.0.0.1:9", "pk_test_A+B", "sk_test_1", "http://127.0.0.1:9/v1/elements/card",
+                                 "http://127.0.0.1:8/payments/stripe/card", "http://127.0.0.1:8"};
+  const QUrl form = PaymentRules::stripeCardForm(s);
+  EXPECT_EQ(QUrlQuery(form).queryItemValue("key", QUrl::FullyDecoded), "pk_test_A+B");
+  EXPECT_EQ(form.toString(QUrl::FullyEncoded).contains("pk_test_A%2BB"), true);
+  EXPECT_EQ(QUrlQuery(form).queryItemValue("return_url", QUrl::FullyDecoded), s.cardReturnUrl);
+  for (auto broken : {&PaymentRules::StripeSettings::secretKey, &PaymentRules::StripeSettings::apiUrl,
+                      &PaymentRules::StripeSettings::serverOrigin}) {
+    PaymentRules::StripeSettings b = s;
+    b.*broken = broken == &PaymentRules::StripeSettings::secretKey ? QString() : QStringLiteral("http://pay.example.com");
+    EXPECT_TRUE(PaymentRules::stripeCardForm(b).isEmpty());
+  }
+  const struct {
+    const char* query;
+    const char* method;
+    const char* problem;
+  } rows[] = {
+      {"payment_method=pm_1", "pm_1", ""},
+      {"error=invalid_cvc", "", "CVC not valid"},
+      {"error=invalid_expiry", "", "Date not valid"},
+      {"error=invalid_number", "", "Number not valid"},
+      {"", "", "Number not valid"},
+  };
+  for (const auto& r : rows) {
+    const auto card = PaymentRules::stripeCardResult(QUrl(s.cardReturnUrl + "?" + r.query));
+    EXPECT_EQ(card.paymentMethod, r.method) << r.query;
+    EXPECT_EQ(card.problem, r.problem) << r.query;
+  }
+}
+
+TEST(PaymentRules, StripeIntentFieldsInOrderWithTheAmountInCents) {
+  const auto fields = PaymentRules::stripeIntentFields("150.75", "pm_1", "http://127.0.0.1:8", "a+b@v.test");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(PaymentRules::formEncoded(*fields),
+            "amount=15075&currency=USD&payment_method=pm_1&automatic_payment_methods%5Benabled%5D=true&"
+            "return_url=http%3A%2F%2F127.0.0.1%3A8&confirm=true&receipt_email=a%2Bb%40v.test");
+  EXPECT_EQ(PaymentRules::stripeIntentFields("19.99", "pm", "", "")->front().second, "1999");
+  EXPECT_FALSE(PaymentRules::stripeIntentFields("ten", "pm", "", ""));
+}
+
+TEST(PaymentRules, StripeIntentReadsOnlyAPaymentIntent) {
+  const std::string good =
+      R"({"id":"pi_1","object":"payment_intent","amount":15075,"client_secret":"pi_1_secret_x","created":1,
+          "livemode":false,"payment_method":"pm_1","payment_method_options":{"card":{"request_three_d_secure":"automatic"}},
+          "payment_method_types":["card"],"status":"requires_action",
+          "next_action":{"type":"redirect_to_url","redirect_to_url":{"url":"http://127.0.0.1:9/v1/authenticate/pi_1"}}})";
+  const auto intent = PaymentRules::stripeIntentFromJson(QByteArray::fromStdString(good));
+  ASSERT_TRUE(intent);
+  EXPECT_EQ(intent->id, "pi_1");
+  EXPECT_EQ(intent->clientSecret, "pi_1_secret_x");
+  EXPECT_EQ(intent->authenticationPage, QUrl("http://127.0.0.1:9/v1/authenticate/pi_1"));
+  for (const char* bad : {
+           R"({"error":{"type":"card_error","message":"Your card was declined."}})",
+           R"({"id":"pi_1","payment_method_options":{}})",
+           R"({"id":"pi_1","payment_method_types":["card"]})",
+           R"({"id":"pi_1","payment_method_types":[1],"payment_method_options":{}})",
+           R"({"id":"pi_1","amount":"150","payment_method_types":[],"payment_method_options":{}})",
+           R"({"id":7,"payment_method_types":[],"payment_method_options":{}})",
+           "not json",
+       })
+    EXPECT_FALSE(PaymentRules::stripeIntentFromJson(bad)) << bad;
+  EXPECT_EQ(PaymentRules::stripeIntentId("pi_1_secret_x"), "pi_1");
+  EXPECT_EQ(PaymentRules::stripeIntentId("nothing"), "");
+  using PaymentRules::StripeNext;
+  EXPECT_EQ(PaymentRules::stripeNext("succeeded"), StripeNext::Succeeded);
+  EXPECT_EQ(PaymentRules::stripeNext("requires_action"), StripeNext::Confirm);
+  EXPECT_EQ(PaymentRules::stripeNext("requires_confirmation"), StripeNext::Confirm);
+  EXPECT_EQ(PaymentRules::stripeNext("requires_payment_method"), StripeNext::Stop);
+  EXPECT_EQ(PaymentRules::stripeNext(""), StripeNext::Stop);
+}
+
+TEST(PaymentRules, RazorpayOrderCheckoutAndItsReturn) {
+  EXPECT_EQ(*PaymentRules::razorpayOrderBody("150.75", "TRK-1"), R"({"amount":15075,"currency":"INR","receipt":"TRK-1"})");
+  EXPECT_EQ(*PaymentRules::razorpayOrderBody("19.99", ""), R"({"amount":1999,"currency":"INR","receipt":""})");
+  EXPECT_FALSE(PaymentRules::razorpayOrderBody("ten", "TRK-1"));
+  PaymentRules::RazorpaySettings s{"http://127.0.0.1:9", "rzp_test_abc", "s3cret", "http://127.0.0.1:9/v1/checkout/embedded",
+                                   "http://127.0.0.1:8/payments/razorpay/return"};
+  EXPECT_EQ(PaymentRules::razorpayAuthorization(s), "Basic " + QByteArray("rzp_test_abc:s3cret").toBase64());
+  const QUrlQuery page(PaymentRules::razorpayCheckout(s, 15075, "order_1"));
+  EXPECT_EQ(page.queryItemValue("key_id"), "rzp_test_abc");
+  EXPECT_EQ(page.queryItemValue("amount"), "15075");
+  EXPECT_EQ(page.queryItemValue("order_id"), "order_1");
+  EXPECT_EQ(page.queryItemValue("name", QUrl::FullyDecoded), QString::fromUtf8("فيلورا"));
+  EXPECT_EQ(page.queryItemValue("callback_url", QUrl::FullyDecoded), s.callbackUrl);
+  EXPECT_TRUE(PaymentRules::razorpayCheckout(s, 15075, "").isEmpty());  // no order, no checkout
+  s.checkoutUrl = "http://pay.example.com/checkout";
+  EXPECT_TRUE(PaymentRules::razorpayCheckout(s, 15075, "order_1").isEmpty());
+
+  const struct {
+    const char* query;
+    const char* payment;
+    const char* error;
+  } rows[] = {
+      {"razorpay_payment_id=pay_1&razorpay_order_id=order_1&razorpay_signature=ab12", "pay_1", ""},
+      {"error%5Bcode%5D=BAD_REQUEST_ERROR&error%5Bdescription%5D=Declined%20by%20bank", "", "Declined by bank"},
+      {"razorpay_payment_id=pay_1&razorpay_order_id=order_1", "", "Payment processing cancelled by user"},
+      {"", "", "Payment processing cancelled by user"},
+  };
+  for (const auto& r : rows) {
+    const auto outcome = PaymentRules::razorpayOutcome(QUrl(s.callbackUrl + "?" + r.query));
+    EXPECT_EQ(outcome.paymentId, r.payment) << r.query;
+    EXPECT_EQ(outcome.error, r.error) << r.query;
+  }
+}
+
+TEST(PaymentRules, PaypalPaymentForTheCheckoutAmountAndItsLinks) {
+  const PaymentRules::PaypalSettings s{"http://127.0.0.1:9", "id", "secret", "http://127.0.0.1:8/payments/paypal/return",
+                                       "http://127.0.0.1:8/payments/paypal/cancel"};
+  // The checkout amount (after a coupon), with two decimals.
+  EXPECT_EQ(PaymentRules::paypalOrderParams("120", s)->dump(),
+            R"({"intent":"sale","payer":{"payment_method":"paypal"},"transactions":[{"amount":{"total":"120.00",)"
+            R"("currency":"USD","details":{"subtotal":"120.00"}},"description":"The payment transaction description.",)"
+            R"("payment_options":{"allowed_payment_method":"INSTANT_FUNDING_SOURCE"}}],)"
+            R"("note_to_payer":"Contact us for any questions on your order.","redirect_urls":)"
+            R"({"return_url":"http://127.0.0.1:8/payments/paypal/return","cancel_url":"http://127.0.0.1:8/payments/paypal/cancel"}})");
+  EXPECT_EQ((*PaymentRules::paypalOrderParams("150.5", s))["transactions"][0]["amount"]["total"], "150.50");
+  EXPECT_FALSE(PaymentRules::paypalOrderParams("x", s));
+
+  const auto links = PaymentRules::paypalLinks(
+      R"({"id":"PAYID-1","links":[{"href":"http://p/self","rel":"self"},{"href":"http://p/approve","rel":"approval_url"},)"
+      R"({"href":"http://p/execute","rel":"execute"}]})");
+  ASSERT_TRUE(links);
+  EXPECT_EQ(links->approvalUrl, "http://p/approve");
+  EXPECT_EQ(links->executeUrl, "http://p/execute");
+  EXPECT_EQ(PaymentRules::paypalLinks(R"({"links":[{"href":"http://p/self","rel":"self"}]})")->approvalUrl, "");
+  EXPECT_FALSE(PaymentRules::paypalLinks(R"({"links":[]})"));
+  EXPECT_FALSE(PaymentRules::paypalLinks(R"({"id":"PAYID-1"})"));
+  EXPECT_EQ(PaymentRules::paypalSaleId(R"({"transactions":[{"related_resources":[{"sale":{"id":"4RR959"}}]}]})"), "4RR959");
+  EXPECT_EQ(PaymentRules::paypalSaleId(R"({"transactions":[]})"), "");
+  EXPECT_EQ(PaymentRules::providerReference({{"amount", "1"}, {"transection_id", "4RR959"}}), "4RR959");
+  EXPECT_EQ(PaymentRules::providerReference({{"amount", "1"}, {"tracking", "T"}}), "");
+}

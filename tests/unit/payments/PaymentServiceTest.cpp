@@ -9,9 +9,11 @@
 #include "LocalStore.h"
 #include "PaymentController.h"
 #include "Registry.h"
+#include "SnackBarAction.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QUrlQuery>
 #include <QTest>
 
@@ -344,4 +346,233 @@ TEST_F(PaymentTest, ProviderPagesComeFromTheSettingsAndEndAtTheirAddresses) {
   EXPECT_TRUE(pay().providerPage().isEmpty());
   EXPECT_FALSE(pay().pageMayLoad(QUrl("http://127.0.0.1:9/EasyCheckOut/ab12")));  // no flow: nothing loads
   EXPECT_TRUE(server.requestsTo("/api/make-payment/Sslcommerz").empty());
+}
+
+namespace {
+std::string intentJson(const std::string& id, const std::string& status, const std::string& next = "null") {
+  return R"({"id":")" + id + R"(","object":"payment_intent","amount":15000,"client_secret":")" + id +
+         R"(_secret_s1","payment_method":"pm_1","payment_method_options":{"card":{}},"payment_method_types":["card"],"status":")" +
+         status + R"(","next_action":)" + next + "}";
+}
+}  // namespace
+
+TEST_F(PaymentTest, StripeCardIntentAuthenticationAndTheirOutcomes) {
+  pay().setCheckoutAmount("150.0");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  pay().setSelectedMethod("Stripe");
+  pay().continuePayment();
+  EXPECT_EQ(bar().title(), "Payment failed");  // no settings: nothing opens
+  EXPECT_TRUE(pay().stripeCardForm().isEmpty());
+
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  d.serverOrigin = origin;
+  d.payments = QJsonObject{{"stripe_api_url", origin},
+                           {"stripe_publishable_key", "pk_test_9"},
+                           {"stripe_secret_key", "sk_test_9"},
+                           {"stripe_card_form_url", origin + "/v1/elements/card"},
+                           {"stripe_card_return_url", origin + "/payments/stripe/card"}};
+  Deployment::setCurrent(d);
+  QSignalSpy alerts(&pay(), &PaymentController::stripeAlert);
+  pay().continuePayment();
+  EXPECT_EQ(QUrlQuery(pay().stripeCardForm()).queryItemValue("key"), "pk_test_9");
+  // The card form's returns never load; a failed check says which, and nothing is sent.
+  EXPECT_FALSE(pay().stripePageMayLoad(QUrl(origin + "/payments/stripe/card?error=invalid_cvc")));
+  QTest::qWaitFor([&] { return alerts.size() == 1; }, 2000);
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0][1].toString(), "CVC not valid");
+  EXPECT_TRUE(pay().stripePageMayLoad(QUrl(origin + "/v1/elements/card")));
+  EXPECT_FALSE(pay().stripePageMayLoad(QUrl("javascript:alert(1)")));
+
+  // The provider refuses the intent: "Something went wrong", busy ends.
+  server.answer("/v1/payment_intents", 402, R"({"error":{"type":"card_error","message":"declined"}})");
+  pay().stripeCardReturned(QUrl(origin + "/payments/stripe/card?payment_method=pm_1"));
+  QTest::qWaitFor([&] { return alerts.size() == 2; }, 3000);
+  ASSERT_EQ(alerts.size(), 2);
+  EXPECT_EQ(alerts[1][1].toString(), "Something went wrong");
+  EXPECT_FALSE(pay().stripeBusy());
+  const auto sent = server.requestsTo("/v1/payment_intents");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer sk_test_9");
+  EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(sent[0].body, "amount=15000&currency=USD&payment_method=pm_1&automatic_payment_methods%5Benabled%5D=true&"
+                          "return_url=" + QUrl::toPercentEncoding(origin).toStdString() +
+                          "&confirm=true&receipt_email=sara%40v.test");
+
+  // A card with an authentication page: confirmed, the page shown, its return reads the intent again; still
+  // unpaid: the warning, and no report.
+  server.answer("/v1/payment_intents", 200, intentJson("pi_2", "requires_action"));
+  server.answer("/v1/payment_intents/pi_2", 200, intentJson("pi_2", "requires_action"));
+  server.answer("/v1/payment_intents/pi_2/confirm", 200,
+                intentJson("pi_2", "requires_action",
+                           R"({"type":"redirect_to_url","redirect_to_url":{"url":")" + server.origin() + R"(/v1/authenticate/pi_2"}})"));
+  pay().stripeCardReturned(QUrl(origin + "/payments/stripe/card?payment_method=pm_1"));
+  QTest::qWaitFor([&] { return !pay().stripeAuthPage().isEmpty(); }, 3000);
+  EXPECT_EQ(pay().stripeAuthPage().path(), "/v1/authenticate/pi_2");
+  EXPECT_TRUE(pay().stripeBusy());
+  const auto read = server.requestsTo("/v1/payment_intents/pi_2");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].header("Authorization"), "Bearer pk_test_9");
+  EXPECT_EQ(read[0].query, "client_secret=pi_2_secret_s1&");
+  const auto confirmed = server.requestsTo("/v1/payment_intents/pi_2/confirm");
+  ASSERT_EQ(confirmed.size(), 1u);
+  EXPECT_EQ(confirmed[0].body, "client_secret=pi_2_secret_s1&payment_method=pm_1&return_url=" +
+                                   QUrl::toPercentEncoding(origin).toStdString());
+  server.answer("/v1/payment_intents/pi_2", 200, intentJson("pi_2", "requires_payment_method"));
+  EXPECT_FALSE(pay().stripePageMayLoad(QUrl(origin + "?payment_intent=pi_2&redirect_status=failed")));
+  QTest::qWaitFor([&] { return bar().title() == "Warning"; }, 3000);
+  EXPECT_EQ(bar().title(), "Warning");
+  EXPECT_TRUE(pay().stripeAuthPage().isEmpty());
+  QTest::qWaitFor([&] { return !pay().stripeBusy(); }, 6000);
+  EXPECT_FALSE(pay().stripeBusy());
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/Stripe").empty());
+
+  // Paid at once: the success snackbar, and 4 s later one report with the intent's id.
+  server.answer("/v1/payment_intents", 200, intentJson("pi_3", "succeeded"));
+  server.answer("/v1/payment_intents/pi_3", 200, intentJson("pi_3", "succeeded"));
+  server.answer("/api/make-payment/Stripe", 200, R"({"success":true,"message":"Paid"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().stripeCardReturned(QUrl(origin + "/payments/stripe/card?payment_method=pm_1"));
+  QTest::qWaitFor([&] { return bar().title() == "Success"; }, 3000);
+  EXPECT_EQ(bar().title(), "Success");
+  pay().stripeCardReturned(QUrl(origin + "/payments/stripe/card?payment_method=pm_1"));  // busy: ignored
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/Stripe").empty(); }, 7000);
+  const auto reported = server.requestsTo("/api/make-payment/Stripe");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].fields.at("response"), "{amount: 150.0, payment_method: Stripe, transaction_id: pi_3}");
+  EXPECT_EQ(server.requestsTo("/v1/payment_intents").size(), 3u);
+  QTest::qWaitFor([&] { return bar().title() == "Done"; }, 5000);
+}
+
+TEST_F(PaymentTest, RazorpayOrderAtTheProviderThenItsCheckoutsEvents) {
+  pay().setCheckoutAmount("150.0");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  const QString callback = origin + "/payments/razorpay/return";
+  d.payments = QJsonObject{{"razorpay_api_url", origin},
+                           {"razorpay_key_id", "rzp_test_1"},
+                           {"razorpay_key_secret", "k"},
+                           {"razorpay_checkout_url", origin + "/v1/checkout/embedded"},
+                           {"razorpay_callback_url", callback}};
+  Deployment::setCurrent(d);
+  pay().setSelectedMethod("RazorPay");
+
+  // The order refused by the provider: "Error", no checkout.
+  server.answer("/v1/orders", 401, R"({"error":{"code":"BAD_REQUEST_ERROR","description":"Authentication failed"}})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return bar().title() == "Error"; }, 3000);
+  EXPECT_EQ(bar().title(), "Error");
+  EXPECT_TRUE(pay().providerPage().isEmpty());
+  EXPECT_FALSE(pay().checkoutBusy());
+  const auto sent = server.requestsTo("/v1/orders");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, R"({"amount":15000,"currency":"INR","receipt":"TRK-OLD"})");
+  EXPECT_EQ(sent[0].header("authorization"), "Basic " + QByteArray("rzp_test_1:k").toBase64().toStdString());
+  EXPECT_FALSE(sent[0].hasHeader("Authorization"));  // sent in lower case
+  EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
+
+  // The order made: its checkout; a declined card comes back with the reason, nothing is reported.
+  server.answer("/v1/orders", 200, R"({"id":"order_9","entity":"order","amount":15000})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_EQ(QUrlQuery(pay().providerPage()).queryItemValue("order_id"), "order_9");
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(callback + "?error%5Bcode%5D=BAD_REQUEST_ERROR&error%5Bdescription%5D=Declined")));
+  QTest::qWaitFor([&] { return pay().providerPage().isEmpty(); }, 2000);
+  EXPECT_EQ(bar().title(), "Error");
+  EXPECT_EQ(bar().message(), "Declined");
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/RazorPay").empty());
+
+  // Paid: the report with the order and the signature. The server refuses it at first: "Failed" keeps the
+  // provider's reference, and "Try again" sends the same report once more.
+  server.answer("/api/make-payment/RazorPay", 503, R"({"success":false,"message":"Try later"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_FALSE(pay().pageMayLoad(
+      QUrl(callback + "?razorpay_payment_id=pay_1&razorpay_order_id=order_9&razorpay_signature=5ig")));
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/RazorPay").empty() && !pay().checkoutBusy(); }, 5000);
+  QTest::qWaitFor([&] { return bar().title() == "Failed"; }, 2000);
+  EXPECT_EQ(bar().title(), "Failed");
+  EXPECT_TRUE(bar().message().startsWith("Try later\n"));
+  EXPECT_TRUE(bar().message().endsWith(": pay_1"));
+  EXPECT_EQ(SnackBarAction::instance()->label(), "Try again");
+  server.answer("/api/make-payment/RazorPay", 200, R"({"success":true,"message":"Paid"})");
+  SnackBarAction::instance()->run();
+  EXPECT_EQ(SnackBarAction::instance()->label(), "");
+  QTest::qWaitFor([&] { return bar().title() == "Done"; }, 5000);
+  const auto reported = server.requestsTo("/api/make-payment/RazorPay");
+  ASSERT_EQ(reported.size(), 2u);
+  for (const auto& r : reported)
+    EXPECT_EQ(r.fields.at("response"),
+              "{amount: 150.0, tracking: TRK-OLD, razorpay_payment_id: pay_1, razorpay_order_id: order_9, "
+              "razorpay_signature: 5ig}");
+  // A wallet report has no provider reference: refused, no action.
+  server.answer("/api/make-payment/Wallet", 422, R"({"success":false,"message":"Insufficient wallet balance"})");
+  pay().setSelectedMethod("Wallet");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return bar().message() == "Insufficient wallet balance"; }, 5000);
+  EXPECT_EQ(SnackBarAction::instance()->label(), "");
+}
+
+TEST_F(PaymentTest, PaypalTokenPaymentApprovalExecuteAndCancel) {
+  pay().setCheckoutAmount("120");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  d.payments = QJsonObject{{"paypal_api_url", origin},
+                           {"paypal_client_id", "cid"},
+                           {"paypal_client_secret", "csecret"},
+                           {"paypal_return_url", origin + "/payments/paypal/return"},
+                           {"paypal_cancel_url", origin + "/payments/paypal/cancel"}};
+  Deployment::setCurrent(d);
+  pay().setSelectedMethod("PayPal");
+  const std::string created = R"({"id":"PAYID-1","links":[{"href":")" + server.origin() +
+                              R"(/checkoutnow?token=EC-1","rel":"approval_url"},{"href":")" + server.origin() +
+                              R"(/v1/payments/payment/PAYID-1/execute","rel":"execute"}]})";
+
+  // No token: the bar says so with "Close", the page keeps waiting, nothing is created.
+  server.answer("/v1/oauth2/token", 401, R"({"error":"invalid_client"})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return bar().message() == "No access token"; }, 3000);
+  EXPECT_EQ(SnackBarAction::instance()->label(), "Close");
+  EXPECT_TRUE(server.requestsTo("/v1/payments/payment").empty());
+  const auto asked = server.requestsTo("/v1/oauth2/token");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header("Authorization"), "Basic " + QByteArray("cid:csecret").toBase64().toStdString());
+  EXPECT_EQ(asked[0].query, "grant_type=client_credentials&");
+  pay().leaveProviderPage();
+
+  // Created for the checkout amount; cancelled on PayPal's page: closed, no report.
+  server.answer("/v1/oauth2/token", 200, R"({"access_token":"A21AA-tok","token_type":"Bearer"})");
+  server.answer("/v1/payments/payment", 201, created);
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_EQ(pay().providerPage().path(), "/checkoutnow");
+  const auto made = server.requestsTo("/v1/payments/payment");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].header("Authorization"), "Bearer A21AA-tok");
+  EXPECT_EQ(nlohmann::json::parse(made[0].body)["transactions"][0]["amount"]["total"], "120.00");
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(origin + "/payments/paypal/cancel?token=EC-1")));
+  QTest::qWaitFor([&] { return pay().providerPage().isEmpty(); }, 2000);
+  EXPECT_TRUE(server.requestsTo("/v1/payments/payment/PAYID-1/execute").empty());
+
+  // Approved: executed for the payer, reported with the sale.
+  server.answer("/v1/payments/payment/PAYID-1/execute", 200,
+                R"({"state":"approved","transactions":[{"related_resources":[{"sale":{"id":"4RR959"}}]}]})");
+  server.answer("/api/make-payment/Paypal", 200, R"({"success":true,"message":"Paid"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(origin + "/payments/paypal/return?paymentId=PAYID-1&token=EC-1&PayerID=P1")));
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/Paypal").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto executed = server.requestsTo("/v1/payments/payment/PAYID-1/execute");
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0].body, R"({"payer_id":"P1"})");
+  const auto reported = server.requestsTo("/api/make-payment/Paypal");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].fields.at("response"), "{amount: 120, tracking: TRK-OLD, transection_id: 4RR959}");
 }

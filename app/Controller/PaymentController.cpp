@@ -5,6 +5,7 @@
 #include "CustomSnackBar.h"
 #include "DashboardController.h"
 #include "HomeController.h"
+#include "Model/Cart/StripeIntentResponse.h"
 #include "ProviderHttp.h"
 #include "Navigation.h"
 #include "Registry.h"
@@ -219,30 +220,17 @@ QByteArray formEncoded(const QList<QPair<QString, QString>>& fields) {
 }
 
 std::optional<StripeIntent> stripeIntentFromJson(const QByteArray& body) {
-  const json j = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  auto textOrNull = [&](const char* key, QString& into) {
-    if (!j.contains(key) || j[key].is_null()) return true;
-    if (!j[key].is_string()) return false;
-    into = QString::fromStdString(j[key].get<std::string>());
-    return true;
-  };
-  const auto types = j.find("payment_method_types");
-  const auto options = j.find("payment_method_options");
-  if (types == j.end() || !types->is_array() || options == j.end() || !options->is_object()) return std::nullopt;
-  for (const auto& t : *types)
-    if (!t.is_string()) return std::nullopt;
-  if (options->contains("card") && !(*options)["card"].is_object() && !(*options)["card"].is_null()) return std::nullopt;
-  StripeIntent intent;
-  QString object;
-  if (!textOrNull("object", object) || !textOrNull("id", intent.id) || !textOrNull("status", intent.status) ||
-      !textOrNull("client_secret", intent.clientSecret) || !textOrNull("payment_method", intent.paymentMethod))
-    return std::nullopt;
-  for (const char* key : {"amount", "amount_capturable", "amount_received", "created"})
-    if (j.contains(key) && !j[key].is_null() && !j[key].is_number_integer()) return std::nullopt;
-  if (j.contains("livemode") && !j["livemode"].is_null() && !j["livemode"].is_boolean()) return std::nullopt;
-  if (const auto next = j.find("next_action"); next != j.end() && next->is_object()) {
-    const json redirect = next->value("redirect_to_url", json());
+  PaymentIntent read;
+  try {
+    read = stripeIntentResponseFromJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size())))
+               .paymentIntent;
+  } catch (const std::exception&) {
+    return std::nullopt;  // an error object, or not a payment intent
+  }
+  auto text = [](const std::optional<std::string>& value) { return QString::fromStdString(value.value_or("")); };
+  StripeIntent intent{text(read.id), text(read.status), text(read.clientSecret), text(read.paymentMethod), {}};
+  if (read.nextAction.is_object()) {
+    const json redirect = read.nextAction.value("redirect_to_url", json());
     if (redirect.is_object() && redirect.contains("url") && redirect["url"].is_string())
       intent.authenticationPage = QUrl(QString::fromStdString(redirect["url"].get<std::string>()));
   }

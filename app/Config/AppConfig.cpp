@@ -111,6 +111,9 @@ void Deployment::readFile(const QString& path, Deployment& into, bool& found) {
       {"api_key", &Deployment::apiKey},
       {"app_data_dir", &Deployment::appDataDir},
       {"video_resolver", &Deployment::videoResolver},
+      {"zoom_app_host", &Deployment::zoomAppHost},
+      {"zoom_web_host", &Deployment::zoomWebHost},
+      {"jitsi_server", &Deployment::jitsiServer},
   };
   for (const auto& [key, member] : keys) {
     const QJsonValue value = o.value(QLatin1String(key));
@@ -206,6 +209,18 @@ Deployment Deployment::load(const QString& dataDir, const QStringList& arguments
   take(d.apiKey, optionValue(arguments, "api-key"));
   take(d.appDataDir, optionValue(arguments, "app-data-dir"));
   take(d.videoResolver, optionValue(arguments, "video-resolver"));
+  const std::pair<const char*, QString Deployment::*> meetingHosts[] = {
+      {"ZOOM_APP_HOST", &Deployment::zoomAppHost},
+      {"ZOOM_WEB_HOST", &Deployment::zoomWebHost},
+      {"JITSI_SERVER", &Deployment::jitsiServer},
+  };
+  for (const auto& [name, member] : meetingHosts) {
+    take(d.*member, qEnvironmentVariable((QByteArray("VELLORA_") + name).constData()));
+    take(d.*member, optionValue(arguments, QString::fromLatin1(name).toLower().replace(QLatin1Char('_'), QLatin1Char('-'))));
+  }
+  if (d.zoomAppHost.isEmpty()) d.zoomAppHost = QStringLiteral("zoom.us");
+  if (d.zoomWebHost.isEmpty()) d.zoomWebHost = QStringLiteral("https://zoom.us");
+  if (d.jitsiServer.isEmpty()) d.jitsiServer = QStringLiteral("https://meet.jit.si");
   while (d.serverOrigin.endsWith('/')) d.serverOrigin.chop(1);
   // A missing file matters when nothing else supplied what it holds.
   if (!found && (d.serverOrigin.isEmpty() || d.apiKey.isEmpty()))

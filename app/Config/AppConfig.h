@@ -23,6 +23,10 @@ struct Deployment {
   // VELLORA_PAYMENT_SETTINGS / --payment-settings): their addresses, public keys, currencies and the end
   // addresses of their pages. Keys are never logged.
   QJsonObject payments;
+  // The meeting services' addresses: the Zoom client link's host, Zoom's web client, the Jitsi server.
+  QString zoomAppHost;
+  QString zoomWebHost;
+  QString jitsiServer;
   QStringList files;     // the deployment files that were read, lowest precedence first
   // What makes these settings unusable, one sentence each (empty when they are usable). The program
   // names them at start instead of showing a catalogue that can never load.

@@ -1,13 +1,21 @@
-// The student's live classes as the dashboard lists them. One shared instance.
+// The student's live classes: the dashboard's list, one class's details with its meeting schedule, and
+// joining a meeting that is on. One shared instance.
 #pragma once
 
+#include "ClassRules.h"
 #include "LearningRules.h"
+#include "Model/Course/CourseMain.h"
 #include "Service/LoadState.h"
 
 #include <QObject>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 class ClassController : public QObject {
   Q_OBJECT
@@ -16,6 +24,31 @@ class ClassController : public QObject {
   Q_PROPERTY(LearningListModel* myClasses READ myClasses CONSTANT)
   Q_PROPERTY(bool classListBusy READ classListBusy NOTIFY classListBusyChanged)
   Q_PROPERTY(LoadState* classesState READ classesState CONSTANT)
+  // The class details.
+  Q_PROPERTY(int selectedClassId READ selectedClassId WRITE setSelectedClassId NOTIFY selectedClassIdChanged)
+  Q_PROPERTY(bool classBusy READ classBusy NOTIFY classBusyChanged)
+  Q_PROPERTY(LoadState* detailsState READ detailsState CONSTANT)
+  Q_PROPERTY(int detailsTab READ detailsTab WRITE setDetailsTab NOTIFY detailsTabChanged)
+  Q_PROPERTY(bool hasClass READ hasClass NOTIFY shownClassChanged)
+  // The header's fields (the course header reads these names); "No Title" when the class has none.
+  Q_PROPERTY(QString courseTitle READ courseTitle NOTIFY shownClassChanged)
+  Q_PROPERTY(QString courseImage READ courseImage NOTIFY shownClassChanged)
+  Q_PROPERTY(double courseRating READ courseRating NOTIFY shownClassChanged)
+  Q_PROPERTY(QString courseRatingText READ courseRatingText NOTIFY shownClassChanged)
+  // "zoom", "bbb", "jitsi" or "" (no schedule).
+  Q_PROPERTY(QString provider READ provider NOTIFY shownClassChanged)
+  // One map per meeting: index, topic, date, times, duration, state ("live", "upcoming", "over", "unreadable").
+  Q_PROPERTY(QVariantList schedule READ schedule NOTIFY scheduleChanged)
+  Q_PROPERTY(QVariantMap instructor READ instructor NOTIFY shownClassChanged)
+  Q_PROPERTY(QVariantList reviews READ reviews NOTIFY shownClassChanged)
+  Q_PROPERTY(bool joining READ joining NOTIFY joiningChanged)
+  // The review being written (the review sheet reads these names) and its sending.
+  Q_PROPERTY(QString reviewInput READ reviewInput WRITE setReviewInput NOTIFY reviewInputChanged)
+  Q_PROPERTY(bool reviewRunning READ reviewSending NOTIFY reviewSendingChanged)
+  Q_PROPERTY(bool reviewSending READ reviewSending NOTIFY reviewSendingChanged)
+  // The Jitsi page's meeting: room and subject.
+  Q_PROPERTY(QString jitsiRoom READ jitsiRoom NOTIFY jitsiChanged)
+  Q_PROPERTY(QString jitsiSubject READ jitsiSubject NOTIFY jitsiChanged)
  public:
   explicit ClassController(QObject* parent = nullptr);
   static ClassController* obtain();
@@ -27,16 +60,94 @@ class ClassController : public QObject {
   bool classListBusy() const { return classListBusy_; }
   LoadState* classesState() { return &classesState_; }
 
+  int selectedClassId() const { return selectedClassId_; }
+  void setSelectedClassId(int id);
+  bool classBusy() const { return classBusy_; }
+  LoadState* detailsState() { return &detailsState_; }
+  int detailsTab() const { return detailsTab_; }
+  void setDetailsTab(int tab);
+  const CourseMain& shownClass() const { return shownClass_; }
+  bool hasClass() const { return !shownClass_.id.is_null(); }
+  QString courseTitle() const;
+  QString courseImage() const;
+  double courseRating() const;
+  QString courseRatingText() const;
+  QString provider() const;
+  QVariantList schedule() const { return schedule_; }
+  QVariantMap instructor() const;
+  QVariantList reviews() const;
+  bool joining() const { return joining_; }
+  QString reviewInput() const { return classReviewInput_; }
+  void setReviewInput(const QString& text);
+  bool reviewSending() const { return reviewSending_; }
+  QString jitsiRoom() const { return jitsiRoom_; }
+  QString jitsiSubject() const { return jitsiSubject_; }
+
+  // The clock and zone the schedule is judged by (tests set their own; nullptr/invalid: the system's).
+  static void setClock(std::function<qint64()> nowMs);
+  static void setZone(const QTimeZone& zone);
+  static qint64 now();
+  static QTimeZone zone();
+
   QCoro::Task<void> fetchAllMyClass(bool replace = false);
+  QCoro::Task<void> getClassDetails();
+  // Joins the meeting of a schedule row when it is on by the clock at this moment; one join at a time.
+  QCoro::Task<void> joinMeeting(int index);
+  // The Jitsi page's "Watch now": the meeting with the three options.
+  QCoro::Task<void> watchJitsi(bool audioOnly, bool audioMuted, bool videoMuted);
+  // Sends a review of the class; one at a time. Accepted: the sheet closes, the class reloads, the text is
+  // cleared; refused: the server's message, the text kept.
+  QCoro::Task<void> submitCourseReview(QVariant courseId, QString text, double rating);
 
   Q_INVOKABLE void load();
   Q_INVOKABLE void refresh();
+  // A card of the class tab: the class's details, then its page.
+  Q_INVOKABLE void openClass(int classId);
+  Q_INVOKABLE void retryDetails();
+  Q_INVOKABLE void join(int index);
+  Q_INVOKABLE void watchNow(bool audioOnly, bool audioMuted, bool videoMuted);
+  // The schedule's states by the clock now (the timer does this at each start and end).
+  Q_INVOKABLE void refreshSchedule();
+  // "Rate the course": true when the sheet may open (signed in), else the sign-in prompt.
+  Q_INVOKABLE bool rateCourse();
+  Q_INVOKABLE void startSubmitReview(double rating);
 
  signals:
   void classListBusyChanged();
+  void selectedClassIdChanged();
+  void classBusyChanged();
+  void detailsTabChanged();
+  void shownClassChanged();
+  void scheduleChanged();
+  void joiningChanged();
+  void jitsiChanged();
+  void reviewInputChanged();
+  void reviewSendingChanged();
+  void reviewAccepted();
 
  private:
+  void setClassBusy(bool busy);
+  void setJoining(bool joining);
+  void setShownClass(CourseMain course);
+  QCoro::Task<void> joinZoom(ZoomMeeting meeting);
+  QCoro::Task<void> joinBbb(BbbMeeting meeting);
+  // Opens a meeting's web address (http/https only); false when it was not one.
+  QCoro::Task<bool> openMeetingAddress(QString address);
+  std::vector<std::optional<ClassRules::Span>> spans() const;
+
   MyClassListModel myClasses_;
   bool classListBusy_ = false;
   LoadState classesState_{[this] { refresh(); }};
+  int selectedClassId_ = 1;
+  bool classBusy_ = false;
+  LoadState detailsState_{[this] { retryDetails(); }};
+  int detailsTab_ = 0;
+  CourseMain shownClass_;
+  QVariantList schedule_;
+  QTimer scheduleTimer_;
+  bool joining_ = false;
+  QString jitsiRoom_;
+  QString jitsiSubject_;
+  QString classReviewInput_;
+  bool reviewSending_ = false;
 };

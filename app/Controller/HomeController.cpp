@@ -730,32 +730,41 @@ QCoro::Task<bool> HomeController::buyNow(qint64 courseId) {
   co_return true;
 }
 
-QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString text, double rating) {
-  setReviewRunning(true);
+QCoro::Task<std::optional<QString>> HomeController::sendReview(QVariant courseId, QString text, double rating) {
   try {
     const HttpAnswer answer = co_await RemoteServices::submitReview(courseId.toString(), text,
                                                                     CatalogueRules::ratingText(rating));
-    setReviewRunning(false);
     const json body = RemoteServices::parseLenient(answer.body);
     if (body.is_discarded() || !body.is_object()) {
       std::cerr << "error : the review answer is not JSON" << std::endl;
       Failure::showPressFailure(FailureReason::Unreadable);
-      co_return;
+      co_return std::nullopt;
     }
     const QString message = RemoteServices::messageOf(body);
     if (body.contains("success") && body["success"] == false) {
       CustomSnackBar::instance()->snackBarError(Failure::pressMessage(FailureReason::ServerError, message));
-      co_return;
+      co_return std::nullopt;
     }
-    emit reviewAccepted();
-    CustomSnackBar::instance()->snackBarSuccess(message);
-    [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
-    setReviewInput(QString());
+    std::cerr << answer.status << std::endl;
+    co_return message;
   } catch (const std::exception& e) {
-    setReviewRunning(false);
     logError(e);
     Failure::showPressFailure(Failure::of(e));
   }
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> HomeController::submitCourseReview(QVariant courseId, QString text, double rating) {
+  QPointer<HomeController> self(this);
+  setReviewRunning(true);
+  const std::optional<QString> accepted = co_await sendReview(courseId, text, rating);
+  if (!self) co_return;
+  setReviewRunning(false);
+  if (!accepted) co_return;
+  emit reviewAccepted();
+  CustomSnackBar::instance()->snackBarSuccess(*accepted);
+  [](HomeController* self) -> QCoro::Task<void> { co_await self->getCourseDetails(); }(this);
+  setReviewInput(QString());
 }
 
 void HomeController::setReviewRunning(bool running) {

@@ -326,6 +326,9 @@ class HomeController : public QObject {
   QCoro::Task<QString> addToCart();
   QCoro::Task<bool> buyNow(qint64 courseId);
   QCoro::Task<void> submitCourseReview(QVariant courseId, QString text, double rating);
+  // Sends a review (POST /submit-review) and shows a refusal or a failure itself: the server's message when
+  // it was accepted, else nothing.
+  static QCoro::Task<std::optional<QString>> sendReview(QVariant courseId, QString text, double rating);
   QCoro::Task<void> filterCourse(QVariant categoryId, QString price);
   // The course-opening flow of every course card.
   QCoro::Task<void> openCourse(qint64 courseId);

@@ -115,6 +115,15 @@ class RemoteServices {
   static QCoro::Task<std::optional<struct QuizStartModel>> startQuiz(qint64 first, qint64 second);
   // ---- end learning ----
 
+  // ---- live classes ----
+  // /get-class-details/{id}, without a token: the class as a course record (its `class` member holds the
+  // class and its meetings).
+  static QCoro::Task<std::optional<struct CourseMain>> getClassDetails(qint64 id);
+  // GET /get-bbb-start-url/{meeting}/{name} with the token, both values one encoded path segment each;
+  // the answer whatever its status.
+  static QCoro::Task<HttpAnswer> getBbbStartUrl(QString meetingId, QString userName);
+  // ---- end live classes ----
+
   // ---- checkout and payments ----
   // GET /my-billing-address with the token: 200 -> the saved addresses (one without a country makes the
   // whole list unreadable); otherwise nothing, with the server's message.

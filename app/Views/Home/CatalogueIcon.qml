@@ -1,6 +1,6 @@
 import QtQuick
 
-// The catalogue's line icons, drawn in any colour: "star", "star_half", "star_border", "lock", "play",
+// The catalogue's line icons, drawn in any colour: "star", "star_half", "star_border", "lock", "play", "pause", "stop",
 // "document", "quiz", "cart", "school", "plus", "close", "search", "more", "send", "download", "location",
 // "payment".
 Canvas {
@@ -56,6 +56,12 @@ Canvas {
             ctx.beginPath(); ctx.arc(s / 2, s / 2, s * 0.42, 0, 2 * Math.PI); ctx.stroke();
             ctx.beginPath(); ctx.moveTo(s * 0.42, s * 0.32); ctx.lineTo(s * 0.68, s * 0.5); ctx.lineTo(s * 0.42, s * 0.68);
             ctx.closePath(); ctx.fill(); break;
+        case "pause":
+            ctx.beginPath(); ctx.arc(s / 2, s / 2, s * 0.42, 0, 2 * Math.PI); ctx.stroke();
+            ctx.fillRect(s * 0.37, s * 0.32, s * 0.09, s * 0.36); ctx.fillRect(s * 0.54, s * 0.32, s * 0.09, s * 0.36); break;
+        case "stop":
+            ctx.beginPath(); ctx.arc(s / 2, s / 2, s * 0.42, 0, 2 * Math.PI); ctx.stroke();
+            ctx.fillRect(s * 0.35, s * 0.35, s * 0.3, s * 0.3); break;
         case "document":
             ctx.beginPath(); ctx.moveTo(s * 0.25, s * 0.1); ctx.lineTo(s * 0.6, s * 0.1); ctx.lineTo(s * 0.78, s * 0.3);
             ctx.lineTo(s * 0.78, s * 0.9); ctx.lineTo(s * 0.25, s * 0.9); ctx.closePath(); ctx.stroke();

@@ -8,7 +8,10 @@ import Vellora
 Popup {
     id: sheet
     objectName: "reviewSheet"
-    readonly property var home: Registry.get("HomeController")
+    // The controller whose review this is: the catalogue's course, or another with the same review fields.
+    property var home: Registry.get("HomeController")
+    // A spinner in the button while the review is on its way (the class form).
+    property bool spinnerWhileSending: false
     readonly property var session: Registry.get("DashboardController")
     readonly property bool dark: ThemeService.dark
     readonly property var site: Registry.get("SiteController")
@@ -124,8 +127,19 @@ Popup {
             objectName: "submitReview"
             background: Rectangle { radius: 8; color: AppStyles.primary(sheet.dark); opacity: parent.enabled ? 1 : 0.5 }
             width: parent.width
-            text: qsTr("Submit Review")
+            // The class form's label is fixed; the course form's is translated.
+            text: !sheet.spinnerWhileSending ? qsTr("Submit Review")
+                  : sheet.home && sheet.home.reviewRunning ? "" : "Submit Review"
             enabled: !(sheet.home && sheet.home.reviewRunning)
+            Spinner {
+                objectName: "reviewSending"
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                running: sheet.spinnerWhileSending && sheet.home ? sheet.home.reviewRunning : false
+                visible: running
+                Material.accent: "white"
+            }
             Material.background: AppStyles.primary(sheet.dark)
             Material.foreground: "white"
             onClicked: sheet.home.startSubmitReview(sheet.rating)

@@ -100,6 +100,7 @@ Page {
             results: page.tabs ? page.tabs.filteredClasses : null
             searching: page.tabs ? page.tabs.isSearchingClasses : false
             onRefresh: page.classes.refresh()
+            onOpen: (itemId) => page.classes.openClass(itemId)
         }
         MyItemGrid {
             objectName: "myQuizView"

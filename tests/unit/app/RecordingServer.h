@@ -16,6 +16,7 @@ struct RecordedPart {
 
 struct RecordedRequest {
   std::string method, path, query, body;
+  std::string target;  // the request line's address as sent (percent-encoding kept)
   std::multimap<std::string, std::string> headers;
   std::map<std::string, std::string> fields;  // multipart text fields
   std::vector<std::string> fieldOrder;         // their names in the order they were sent
@@ -33,6 +34,7 @@ class RecordingServer {
     auto handler = [this](const httplib::Request& req, httplib::Response& res, RecordedRequest r) {
       r.method = req.method;
       r.path = req.path;
+      r.target = req.target;
       for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
       for (const auto& [k, v] : req.params) r.query += k + "=" + v + "&";
       int delay = 0;

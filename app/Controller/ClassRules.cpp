@@ -1,0 +1,219 @@
+#include "ClassRules.h"
+
+#include "Service/Http.h"
+#include "utils/CustomDate.h"
+
+#include <algorithm>
+
+namespace ClassRules {
+
+Provider providerOf(const std::optional<std::string>& host) {
+  if (!host) return Provider::None;
+  if (*host == "Zoom") return Provider::Zoom;
+  if (*host == "BBB") return Provider::Bbb;
+  if (*host == "Jitsi") return Provider::Jitsi;
+  return Provider::None;
+}
+
+qint64 wallToUtcSeconds(qint64 wallSeconds, const QTimeZone& zone) {
+  if (!zone.isValid()) return wallSeconds;
+  auto offsetAt = [&](qint64 utc) { return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)); };
+  // The zone's offsets a day either side: around a change of the clocks they differ.
+  const int before = offsetAt(wallSeconds - 86400);
+  const int after = offsetAt(wallSeconds + 86400);
+  std::optional<qint64> first;
+  for (const int offset : {before, after}) {
+    const qint64 candidate = wallSeconds - offset;
+    if (candidate + offsetAt(candidate) == wallSeconds && (!first || candidate < *first)) first = candidate;
+  }
+  if (first) return *first;
+  // In a gap: the wall time read with the offset before the gap, i.e. moved on by the gap's length.
+  return wallSeconds - before;
+}
+
+namespace {
+
+std::optional<qint64> instantMs(const std::optional<vk::DateTime>& t, const QTimeZone& zone) {
+  if (!t) return std::nullopt;
+  const qint64 wall = t->wallSecondsSinceEpoch();
+  const qint64 seconds = t->utc ? wall : wallToUtcSeconds(wall, zone);
+  return seconds * 1000 + t->microsecond / 1000;
+}
+
+// A whole number of seconds or minutes from a JSON value: an integer, or a text that is one.
+std::optional<qint64> wholeNumber(const nlohmann::json& v) {
+  if (v.is_number_integer()) return v.get<qint64>();
+  if (v.is_string()) {
+    if (auto n = vk::parseInteger(v.get_ref<const std::string&>())) return *n;
+  }
+  return std::nullopt;
+}
+
+std::optional<qint64> wholeText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  if (auto n = vk::parseInteger(*text)) return *n;
+  return std::nullopt;
+}
+
+std::optional<Span> fromStart(std::optional<qint64> startSeconds, std::optional<qint64> minutes) {
+  if (!startSeconds || !minutes) return std::nullopt;
+  constexpr qint64 kLimit = qint64(1) << 40;  // far beyond any calendar, far from overflowing
+  if (*startSeconds < -kLimit || *startSeconds > kLimit || *minutes < 0 || *minutes > kLimit) return std::nullopt;
+  return Span{*startSeconds * 1000, (*startSeconds + *minutes * 60) * 1000};
+}
+
+}  // namespace
+
+std::optional<Span> zoomSpan(const ZoomMeeting& m, const QTimeZone& zone) {
+  const auto start = instantMs(m.startTime, zone);
+  const auto end = instantMs(m.endTime, zone);
+  if (!start || !end) return std::nullopt;
+  return Span{*start, *end};
+}
+
+std::optional<Span> bbbSpan(const BbbMeeting& m) { return fromStart(wholeText(m.datetime), bbbMinutes(m)); }
+
+std::optional<Span> jitsiSpan(const JitsiMeeting& m) { return fromStart(wholeText(m.datetime), jitsiMinutes(m)); }
+
+State stateAt(const std::optional<Span>& span, qint64 nowMs) {
+  if (!span) return State::Unreadable;
+  if (span->startMs < nowMs && nowMs < span->endMs) return State::Live;
+  if (nowMs < span->startMs) return State::Upcoming;
+  return State::Over;
+}
+
+bool joinable(const std::optional<Span>& span, qint64 nowMs) { return stateAt(span, nowMs) == State::Live; }
+
+QString stateName(State s) {
+  switch (s) {
+    case State::Live: return QStringLiteral("live");
+    case State::Upcoming: return QStringLiteral("upcoming");
+    case State::Over: return QStringLiteral("over");
+    case State::Unreadable: break;
+  }
+  return QStringLiteral("unreadable");
+}
+
+QColor rowColor(State s) {
+  QColor c;
+  switch (s) {
+    case State::Live: c = QColor(0xFF4CAF50); break;
+    case State::Upcoming: c = QColor(0xFF2196F3); break;
+    case State::Over: c = QColor(0xFFF44336); break;
+    case State::Unreadable: c = QColor(0xFF9E9E9E); break;
+  }
+  c.setAlphaF(0.2f);
+  return c;
+}
+
+QString rowIcon(State s) {
+  if (s == State::Live) return QStringLiteral("play");
+  if (s == State::Upcoming) return QStringLiteral("pause");
+  return QStringLiteral("stop");
+}
+
+std::optional<qint64> zoomMinutes(const ZoomMeeting& m) { return wholeText(m.meetingDuration); }
+std::optional<qint64> bbbMinutes(const BbbMeeting& m) { return wholeNumber(m.duration); }
+qint64 jitsiMinutes(const JitsiMeeting& m) { return m.duration.value_or(0); }
+
+RowTexts rowTexts(const std::optional<Span>& span, std::optional<qint64> minutes, bool hours, const QTimeZone& zone) {
+  RowTexts t;
+  if (span) {
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(span->startMs, zone);
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(span->endMs, zone);
+    t.date = CustomDate::formattedDate(start);
+    t.times = CustomDate::formattedHourOnly(std::optional<QDateTime>(start)) + QStringLiteral(" - ") +
+              CustomDate::formattedHourOnly(std::optional<QDateTime>(end));
+  }
+  if (minutes && *minutes >= 0 && *minutes <= 1000000) {
+    t.duration = CustomDate::durationToString(static_cast<int>(*minutes));
+    if (hours) t.duration += QStringLiteral(" Hr(s)");
+  }
+  return t;
+}
+
+std::optional<qint64> nextChange(const std::vector<std::optional<Span>>& spans, qint64 nowMs) {
+  std::optional<qint64> next;
+  for (const auto& s : spans) {
+    if (!s) continue;
+    for (const qint64 at : {s->startMs, s->endMs})
+      if (at >= nowMs && (!next || at < *next)) next = at;
+  }
+  return next;
+}
+
+// ---- joining ----------------------------------------------------------------------------------------------
+
+QString orNull(const std::optional<std::string>& v) {
+  return v ? QString::fromStdString(*v) : QStringLiteral("null");
+}
+
+namespace {
+QString encoded(const QString& v) { return Http::encode(v); }
+}  // namespace
+
+QString zoomAppLink(const QString& host, const QString& meetingId, const QString& password) {
+  return QStringLiteral("zoomus://") + host + QStringLiteral("/join?confno=") + encoded(meetingId) +
+         QStringLiteral("&pwd=") + encoded(password);
+}
+
+QString zoomWebLink(const QString& webHost, const QString& meetingId, const QString& password) {
+  QString base = webHost;
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (!isWebAddress(base)) return {};
+  return base + QStringLiteral("/wc/") + encoded(meetingId) + QStringLiteral("/join?pwd=") + encoded(password);
+}
+
+QString bbbStartPath(const QString& meetingId, const QString& userName) {
+  return QStringLiteral("/get-bbb-start-url/") + encoded(meetingId) + QLatin1Char('/') + encoded(userName);
+}
+
+namespace {
+QString jsonText(const QString& v) { return encoded(QString::fromStdString(nlohmann::json(v.toStdString()).dump())); }
+QString flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+}  // namespace
+
+QString jitsiLink(const QString& server, const JitsiOptions& o) {
+  QString base = server;
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (o.room.trimmed().isEmpty() || !isWebAddress(base)) return {};
+  return base + QLatin1Char('/') + encoded(o.room) + QStringLiteral("#config.startAudioOnly=") + flag(o.audioOnly) +
+         QStringLiteral("&config.startWithAudioMuted=") + flag(o.audioMuted) +
+         QStringLiteral("&config.startWithVideoMuted=") + flag(o.videoMuted) +
+         QStringLiteral("&config.prejoinPageEnabled=false&config.welcomePage.disabled=true") +
+         QStringLiteral("&config.subject=") + jsonText(o.subject) + QStringLiteral("&userInfo.displayName=") +
+         jsonText(o.displayName) + QStringLiteral("&userInfo.email=") + jsonText(o.email);
+}
+
+QString jitsiOptionsLine(const JitsiOptions& o) {
+  return QStringLiteral("Jitsi options: room=%1, serverURL=, subject=%2, displayName=%3, email=%4, audioOnly=%5, "
+                        "audioMuted=%6, videoMuted=%7, welcomepage.enabled=false")
+      .arg(o.room, o.subject, o.displayName, o.email, flag(o.audioOnly), flag(o.audioMuted), flag(o.videoMuted));
+}
+
+bool isWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
+
+Navigation navigationFor(const QUrl& target) {
+  const QString scheme = target.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return Navigation::Proceed;
+  if (target.toString() == QLatin1String("about:blank")) return Navigation::Proceed;
+  if (scheme == QLatin1String("zoomus") || scheme == QLatin1String("zoommtg")) return Navigation::HandToSystem;
+  return Navigation::Cancel;
+}
+
+bool grants(const QUrl& meetingAddress, const QUrl& requestingOrigin, Feature feature) {
+  if (feature != Feature::Camera && feature != Feature::Microphone && feature != Feature::CameraAndMicrophone)
+    return false;
+  if (!isWebAddress(meetingAddress.toString())) return false;
+  auto port = [](const QUrl& u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+  return meetingAddress.scheme().toLower() == requestingOrigin.scheme().toLower() &&
+         meetingAddress.host().toLower() == requestingOrigin.host().toLower() &&
+         port(meetingAddress) == port(requestingOrigin);
+}
+
+}  // namespace ClassRules

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vellora
+
+// The class's meetings: date, start and end times, length and state; a meeting that is on joins on a tap.
+Column {
+    id: tab
+    objectName: "scheduleWidget"
+    readonly property var classes: Registry.get("ClassController")
+    readonly property bool dark: ThemeService.dark
+    readonly property bool zoom: classes ? classes.provider === "zoom" : false
+    padding: 12
+    spacing: zoom ? 5 : 0
+
+    Repeater {
+        model: tab.classes ? tab.classes.schedule : []
+        ItemDelegate {
+            id: row
+            objectName: "meetingRow" + index
+            readonly property string state: modelData.state
+            width: tab.width - 24
+            height: Math.max(64, cells.implicitHeight + 20)
+            enabled: state === "live" && !(tab.classes && tab.classes.joining)
+            hoverEnabled: true
+            Accessible.name: modelData.topic + " " + modelData.date + " " + modelData.times
+            background: Rectangle {
+                radius: 10
+                color: modelData.color
+                border.width: row.visualFocus ? 2 : 0
+                border.color: AppStyles.focusRing(tab.dark)
+            }
+            HoverHandler { cursorShape: row.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+            onClicked: tab.classes.join(modelData.index)
+            contentItem: Row {
+                id: cells
+                spacing: 12
+                Repeater {
+                    model: [[qsTr("Start Date"), modelData.date], [qsTr("Time (Start-End)"), modelData.times],
+                            [qsTr("Duration"), modelData.duration]]
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: index === 1 ? (cells.width - 40) * 0.44 : (cells.width - 40) * 0.28 - 12
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: modelData[0]
+                            elide: Text.ElideRight
+                            font.family: Assets.fontFamily
+                            font.pixelSize: 12
+                            color: AppStyles.secondaryText(tab.dark)
+                        }
+                        Text {
+                            objectName: row.objectName + "Cell" + index
+                            width: parent.width
+                            text: modelData[1]
+                            wrapMode: Text.Wrap
+                            font.family: Assets.fontFamily
+                            font.pixelSize: 13
+                            font.bold: true
+                            color: AppStyles.text(tab.dark)
+                        }
+                    }
+                }
+                CatalogueIcon {
+                    objectName: row.objectName + "Icon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28
+                    height: 28
+                    name: modelData.icon
+                    color: AppStyles.text(tab.dark)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,12 @@
+# Live classes: the schedule's rules, the class details and joining a meeting.
+target_sources(app PRIVATE
+  Controller/ClassRules.cpp Controller/ClassRules.h
+  Service/RemoteServicesClasses.cpp
+)
+
+qt_target_qml_sources(app QML_FILES
+  Views/MyCourseClassQuiz/MyClassDetailsPage.qml
+  Views/MyCourseClassQuiz/ScheduleWidget.qml
+  Views/MyCourseClassQuiz/InstructorWidget.qml
+  Views/MyCourseClassQuiz/JitsiMeetClass.qml
+)

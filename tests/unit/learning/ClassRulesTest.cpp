@@ -1,0 +1,232 @@
+// The schedule's rules: meeting instants in several zones (both changes of the clocks), the live rule to
+// the millisecond, the row texts, the join addresses and the meeting page's decisions. The clock is always
+// an argument: no case reads the wall clock.
+#include "Controller/ClassRules.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+using namespace ClassRules;
+
+namespace {
+
+qint64 utcMs(const char* iso) {
+  QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
+  t.setTimeZone(QTimeZone::utc());
+  return t.toMSecsSinceEpoch();
+}
+
+ZoomMeeting zoom(const char* start, const char* end, std::optional<std::string> minutes = "60") {
+  ZoomMeeting m;
+  m.startTime = vk::DateTime::parse(start);
+  m.endTime = vk::DateTime::parse(end);
+  m.meetingDuration = std::move(minutes);
+  return m;
+}
+
+BbbMeeting bbb(std::string datetime, nlohmann::json duration) {
+  BbbMeeting m;
+  m.datetime = std::move(datetime);
+  m.duration = std::move(duration);
+  return m;
+}
+
+JitsiMeeting jitsi(std::string datetime, std::optional<std::int64_t> duration) {
+  JitsiMeeting m;
+  m.datetime = std::move(datetime);
+  m.duration = duration;
+  return m;
+}
+
+TEST(ClassRules, LiveStrictlyBetweenStartAndEndToTheMillisecond) {
+  const auto span = zoomSpan(zoom("2024-03-07T10:00:00Z", "2024-03-07T11:00:00Z"), QTimeZone::utc());
+  ASSERT_TRUE(span);
+  const struct {
+    const char* now;
+    State state;
+  } cases[] = {
+      {"2024-03-07T09:59:59.999", State::Upcoming}, {"2024-03-07T10:00:00.000", State::Over},
+      {"2024-03-07T10:00:00.001", State::Live},     {"2024-03-07T10:30:00.000", State::Live},
+      {"2024-03-07T10:59:59.999", State::Live},     {"2024-03-07T11:00:00.000", State::Over},
+      {"2024-03-07T11:00:00.001", State::Over},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stateAt(span, utcMs(c.now)), c.state) << c.now;
+    EXPECT_EQ(joinable(span, utcMs(c.now)), c.state == State::Live) << c.now;
+  }
+  EXPECT_EQ(stateAt(std::nullopt, utcMs("2024-03-07T10:30:00")), State::Unreadable);
+  EXPECT_FALSE(joinable(std::nullopt, utcMs("2024-03-07T10:30:00")));
+}
+
+TEST(ClassRules, BigBlueButtonAndJitsiFromSecondsAndLength) {
+  const qint64 start = utcMs("2024-03-07T10:00:00") / 1000;
+  const auto b = bbbSpan(bbb(std::to_string(start), 90));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->startMs, start * 1000);
+  EXPECT_EQ(b->endMs, (start + 90 * 60) * 1000);
+  EXPECT_EQ(stateAt(b, (start + 89 * 60) * 1000), State::Live);
+  EXPECT_EQ(stateAt(b, (start + 90 * 60) * 1000), State::Over);
+  EXPECT_EQ(bbbSpan(bbb(std::to_string(start), "45"))->endMs, (start + 45 * 60) * 1000);  // a text length
+
+  // Unreadable starts or lengths: no span, so never joinable and drawn without times.
+  for (const auto& m : {bbb("tomorrow", 90), bbb("", 90), bbb("1.5e9", 90), bbb(std::to_string(start), 1.5),
+                        bbb(std::to_string(start), "ninety"), bbb(std::to_string(start), nullptr),
+                        bbb("99999999999999999999", 90)})
+    EXPECT_FALSE(bbbSpan(m)) << *m.datetime << " " << m.duration.dump();
+
+  // Jitsi without a length starts and ends at once: never live.
+  const auto open = jitsiSpan(jitsi(std::to_string(start), std::nullopt));
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->startMs, open->endMs);
+  for (const qint64 at : {start * 1000 - 1, start * 1000, start * 1000 + 1})
+    EXPECT_FALSE(joinable(open, at));
+  EXPECT_TRUE(joinable(jitsiSpan(jitsi(std::to_string(start), 30)), start * 1000 + 1));
+  EXPECT_FALSE(jitsiSpan(jitsi("", 30)));
+}
+
+// The same meetings seen from several zones: a zone in the text is kept; a bare time is the zone's wall time.
+TEST(ClassRules, ZoomTimesInZones) {
+  const struct {
+    const char* zone;
+    const char* wall;      // a bare start time
+    const char* expected;  // its instant, UTC
+  } cases[] = {
+      {"UTC", "2026-03-29 10:00:00", "2026-03-29T10:00:00"},
+      {"Asia/Riyadh", "2026-03-29 10:00:00", "2026-03-29T07:00:00"},
+      {"Pacific/Kiritimati", "2026-03-29 10:00:00", "2026-03-28T20:00:00"},  // +14
+      {"Pacific/Pago_Pago", "2026-03-29 10:00:00", "2026-03-29T21:00:00"},   // -11
+      {"Europe/Berlin", "2026-01-10 10:00:00", "2026-01-10T09:00:00"},       // winter, +1
+      {"Europe/Berlin", "2026-07-10 10:00:00", "2026-07-10T08:00:00"},       // summer, +2
+      // Spring night: 02:30 does not exist (02:00 → 03:00); moved on by the gap to 03:30 (+2).
+      {"Europe/Berlin", "2026-03-29 02:30:00", "2026-03-29T01:30:00"},
+      {"Europe/Berlin", "2026-03-29 03:00:00", "2026-03-29T01:00:00"},
+      // Autumn night: 02:30 happens twice (+2, then +1); the first.
+      {"Europe/Berlin", "2026-10-25 02:30:00", "2026-10-25T00:30:00"},
+      {"Europe/Berlin", "2026-10-25 03:30:00", "2026-10-25T02:30:00"},
+  };
+  for (const auto& c : cases) {
+    const QTimeZone zone(c.zone);
+    ASSERT_TRUE(zone.isValid()) << c.zone;
+    const auto span = zoomSpan(zoom(c.wall, c.wall), zone);
+    ASSERT_TRUE(span) << c.zone;
+    EXPECT_EQ(span->startMs, utcMs(c.expected)) << c.zone << " " << c.wall;
+  }
+  // With a zone in the text the reader's zone does not matter.
+  for (const char* z : {"UTC", "Asia/Riyadh", "Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+    const auto span =
+        zoomSpan(zoom("2026-03-29T13:00:00+03:00", "2026-03-29T11:00:00.000000Z"), QTimeZone(QByteArray(z)));
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->startMs, utcMs("2026-03-29T10:00:00")) << z;
+    EXPECT_EQ(span->endMs, utcMs("2026-03-29T11:00:00")) << z;
+  }
+}
+
+TEST(ClassRules, RowTextsInTheSystemZone) {
+  const qint64 start = utcMs("2024-03-07T07:05:00");
+  const Span span{start, start + 90 * 60 * 1000};
+  const struct {
+    const char* zone;
+    const char* date;
+    const char* times;
+  } cases[] = {
+      {"UTC", "Mar 7, 2024", "07:05 صباحًا - 08:35 صباحًا"},
+      {"Asia/Riyadh", "Mar 7, 2024", "10:05 صباحًا - 11:35 صباحًا"},
+      {"Pacific/Pago_Pago", "Mar 6, 2024", "08:05 مساءً - 09:35 مساءً"},
+      {"Pacific/Kiritimati", "Mar 7, 2024", "09:05 مساءً - 10:35 مساءً"},
+  };
+  for (const auto& c : cases) {
+    const RowTexts t = rowTexts(span, 90, true, QTimeZone(QByteArray(c.zone)));
+    EXPECT_EQ(t.date, QString::fromUtf8(c.date)) << c.zone;
+    EXPECT_EQ(t.times, QString::fromUtf8(c.times)) << c.zone;
+    EXPECT_EQ(t.duration, QStringLiteral("01:30 Hr(s)"));
+  }
+  // The length comes from the length field, not from end - start; Zoom rows have no " Hr(s)".
+  EXPECT_EQ(rowTexts(span, 45, false, QTimeZone::utc()).duration, QStringLiteral("00:45"));
+  EXPECT_EQ(zoomMinutes(zoom("2024-03-07T10:00:00Z", "2024-03-07T11:00:00Z", "1.5")), std::nullopt);
+  EXPECT_EQ(zoomMinutes(zoom("2024-03-07T10:00:00Z", "2024-03-07T11:00:00Z", std::nullopt)), std::nullopt);
+  EXPECT_EQ(zoomMinutes(zoom("2024-03-07T10:00:00Z", "2024-03-07T11:00:00Z", "75")), 75);
+  const RowTexts none = rowTexts(std::nullopt, std::nullopt, true, QTimeZone::utc());
+  EXPECT_TRUE(none.date.isEmpty() && none.times.isEmpty() && none.duration.isEmpty());
+}
+
+TEST(ClassRules, NextChangeIsTheNearestStartOrEnd) {
+  const std::vector<std::optional<Span>> spans = {Span{100, 200}, std::nullopt, Span{150, 400}, Span{10, 20}};
+  EXPECT_EQ(nextChange(spans, 0), 10);
+  EXPECT_EQ(nextChange(spans, 120), 150);
+  EXPECT_EQ(nextChange(spans, 160), 200);
+  EXPECT_EQ(nextChange(spans, 401), std::nullopt);
+}
+
+TEST(ClassRules, ProvidersAndJoinAddresses) {
+  EXPECT_EQ(providerOf(std::string("Zoom")), Provider::Zoom);
+  EXPECT_EQ(providerOf(std::string("BBB")), Provider::Bbb);
+  EXPECT_EQ(providerOf(std::string("Jitsi")), Provider::Jitsi);
+  for (const char* other : {"zoom", "bbb", "JITSI", "", "Teams"}) EXPECT_EQ(providerOf(std::string(other)), Provider::None);
+  EXPECT_EQ(providerOf(std::nullopt), Provider::None);
+
+  EXPECT_EQ(orNull(std::nullopt), QStringLiteral("null"));
+  EXPECT_EQ(zoomAppLink("zoom.us", "85746352610", orNull(std::nullopt)),
+            QStringLiteral("zoomus://zoom.us/join?confno=85746352610&pwd=null"));
+  // A "#" or "&" in the pass code stays in the pass code.
+  EXPECT_EQ(zoomAppLink("zoom.us", "857", "a#b&c 1"), QStringLiteral("zoomus://zoom.us/join?confno=857&pwd=a%23b%26c%201"));
+  EXPECT_EQ(zoomWebLink("https://zoom.us/", "857", "p&w"), QStringLiteral("https://zoom.us/wc/857/join?pwd=p%26w"));
+  EXPECT_EQ(zoomWebLink("http://127.0.0.1:8123", "8/../x", "null"),
+            QStringLiteral("http://127.0.0.1:8123/wc/8%2F..%2Fx/join?pwd=null"));
+  EXPECT_TRUE(zoomWebLink("javascript:alert(1)", "857", "x").isEmpty());
+  // A name with a blank, "/" or ".." is one path segment; the blank still arrives as a blank.
+  EXPECT_EQ(bbbStartPath("bbb-1", "Sara Ali"), QStringLiteral("/get-bbb-start-url/bbb-1/Sara%20Ali"));
+  EXPECT_EQ(bbbStartPath("../x", "../../logout"), QStringLiteral("/get-bbb-start-url/..%2Fx/..%2F..%2Flogout"));
+
+  for (const char* ok : {"http://127.0.0.1:9/join", "https://bbb.example.org/html5client/join?x=1"})
+    EXPECT_TRUE(isWebAddress(QString::fromLatin1(ok))) << ok;
+  for (const char* bad : {"", "javascript:alert(1)", "file:///etc/passwd", "zoomus://zoom.us/join", "data:text/html,x",
+                          "https://", "ftp://example.org/x", "//example.org/x"})
+    EXPECT_FALSE(isWebAddress(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ClassRules, MeetingPageDecisions) {
+  const struct {
+    const char* target;
+    ClassRules::Navigation decision;
+  } navigations[] = {
+      {"https://meet.example.org/room", Navigation::Proceed},
+      {"http://127.0.0.1:8000/wc/1/join", Navigation::Proceed},
+      {"about:blank", Navigation::Proceed},
+      {"zoomus://zoom.us/join?confno=1", Navigation::HandToSystem},
+      {"zoommtg://zoom.us/join?confno=1", Navigation::HandToSystem},
+      {"file:///etc/passwd", Navigation::Cancel},
+      {"chrome://settings", Navigation::Cancel},
+      {"data:text/html,<b>x</b>", Navigation::Cancel},
+      {"javascript:alert(1)", Navigation::Cancel},
+      {"about:config", Navigation::Cancel},
+      {"mailto:a@b.c", Navigation::Cancel},
+      {"unknown-scheme:launch", Navigation::Cancel},
+      {"", Navigation::Cancel},
+  };
+  for (const auto& n : navigations)
+    EXPECT_EQ(navigationFor(QUrl(QString::fromLatin1(n.target))), n.decision) << n.target;
+
+  const QUrl meeting("https://meet.example.org/room?x=1");
+  const struct {
+    const char* origin;
+    Feature feature;
+    bool granted;
+  } permissions[] = {
+      {"https://meet.example.org", Feature::Camera, true},
+      {"https://meet.example.org:443", Feature::Microphone, true},
+      {"https://MEET.example.org", Feature::CameraAndMicrophone, true},
+      {"https://meet.example.org", Feature::Location, false},
+      {"https://meet.example.org", Feature::Other, false},
+      {"http://meet.example.org", Feature::Camera, false},           // another scheme
+      {"https://meet.example.org:8443", Feature::Camera, false},     // another port
+      {"https://ads.example.net", Feature::Camera, false},           // a third party
+      {"https://meet.example.org.evil.test", Feature::Microphone, false},
+  };
+  for (const auto& p : permissions)
+    EXPECT_EQ(grants(meeting, QUrl(QString::fromLatin1(p.origin)), p.feature), p.granted) << p.origin;
+  EXPECT_FALSE(grants(QUrl("file:///tmp/x.html"), QUrl("file:///tmp/x.html"), Feature::Camera));
+}
+
+}  // namespace

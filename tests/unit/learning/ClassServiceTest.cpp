@@ -1,0 +1,290 @@
+// The class details and joining a meeting against a recording server on real sockets: what goes out on the
+// wire (no token on the details, the token and encoded segments on the BigBlueButton request), what each
+// answer does, and what is handed to the system's address launcher. The clock is the test's.
+#include "ServiceTest.h"
+
+#include "CartController.h"
+#include "ClassController.h"
+#include "CustomSnackBar.h"
+#include "HomeController.h"
+#include "PlatformFiles.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+// The system's address launcher: what it was asked and what it opened.
+struct Launcher final : PlatformFiles {
+  bool zoomClient = false;  // a program for the zoomus scheme
+  QStringList asked, launched;
+  QCoro::Task<bool> storageGranted() override { co_return true; }
+  QCoro::Task<OpenResult> openFile(QString) override { co_return OpenResult{}; }
+  QCoro::Task<bool> canLaunch(QString url) override {
+    asked << url;
+    co_return url.startsWith("zoomus:") ? zoomClient : true;
+  }
+  QCoro::Task<bool> launch(QString url) override {
+    launched << url;
+    co_return true;
+  }
+};
+
+constexpr qint64 kNow = 1710000000000;  // 2024-03-09T16:00:00Z
+constexpr qint64 kNowS = kNow / 1000;
+
+std::string meetingTimes(qint64 startS, int minutes) {
+  auto iso = [](qint64 s) {
+    return QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toString("yyyy-MM-ddTHH:mm:ss.000000Z").toStdString();
+  };
+  return R"("start_time":")" + iso(startS) + R"(","end_time":")" + iso(startS + minutes * 60) +
+         R"(","meeting_duration":")" + std::to_string(minutes) + R"(")";
+}
+
+std::string classBody(const std::string& host, const std::string& meetings, const char* title = "Live: Qt") {
+  const std::string key = host == "Zoom" ? "zoom_meetings" : host == "BBB" ? "bbb_meetings" : "jitsi_meetings";
+  return R"({"success":true,"data":{"id":10001,"title":")" + std::string(title) +
+         R"(","image":"","reveiw":4,"reviews":[],"instructors":{"id":3,"name":"Mona","headline":"Teacher"},
+         "class":{"id":10001,"title":{"en":"x"},"start_date":"2024-03-01","end_date":"2024-04-01","host":")" +
+         host + R"(",")" + key + R"(":[)" + meetings + "]}}}";
+}
+
+const char* kCreated = R"("created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z")";
+
+class ClassTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    Deployment d = Deployment::current();
+    d.zoomAppHost = "zoom.us";
+    d.zoomWebHost = QString::fromStdString(server.origin());
+    d.jitsiServer = "https://meet.example.org";
+    Deployment::setCurrent(d);
+    Registry::lazyPut<CartController>([] { return new CartController; }, true);
+    Registry::lazyPut<HomeController>([] { return new HomeController; }, true);
+    Registry::lazyPut<ClassController>([] { return new ClassController; }, true);
+    CustomSnackBar::instance()->dismiss();
+    LocalStore::instance().setToken("tok-abc-123");
+    User u;
+    u.name = "Sara Ali/..";
+    u.email = "sara@example.org";
+    Registry::find<DashboardController>()->setCurrentUser(u);
+    auto l = std::make_unique<Launcher>();
+    launcher = l.get();
+    PlatformFiles::replace(std::move(l));
+    ClassController::setClock([] { return kNow; });
+    ClassController::setZone(QTimeZone::utc());
+  }
+  void TearDown() override {
+    QTest::qWaitFor([&] { return !classes().joining() && !classes().classBusy(); }, 5000);
+    PlatformFiles::replace(nullptr);
+    ClassController::setClock(nullptr);
+    ClassController::setZone(QTimeZone());
+  }
+  ClassController& classes() { return *Registry::find<ClassController>(); }
+  void show(const std::string& body) {
+    server.answer("/api/get-class-details/10001", 200, body);
+    classes().setSelectedClassId(10001);
+    QCoro::waitFor(classes().getClassDetails());
+  }
+  QString state(int row) { return classes().schedule().at(row).toMap().value("state").toString(); }
+
+  Launcher* launcher = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ClassTest, DetailsWithoutTokenAScheduleByTheClockAndAFailedLoad) {
+  show(classBody("Zoom", "{" + meetingTimes(kNowS - 3600, 60) + "," + kCreated + "},{" +
+                             meetingTimes(kNowS - 600, 60) + "," + kCreated + "},{" + meetingTimes(kNowS + 1, 45) +
+                             "," + kCreated + "}"));
+  const auto sent = server.requestsTo("/api/get-class-details/10001");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer null");
+  EXPECT_FALSE(classes().classBusy());
+  EXPECT_EQ(classes().courseTitle(), "Live: Qt");
+  EXPECT_EQ(classes().provider(), "zoom");
+  ASSERT_EQ(classes().schedule().size(), 3);
+  EXPECT_EQ(state(0), "over");  // ends exactly now
+  EXPECT_EQ(state(1), "live");
+  EXPECT_EQ(state(2), "upcoming");
+  const QVariantMap live = classes().schedule().at(1).toMap();
+  EXPECT_EQ(live["date"].toString(), "Mar 9, 2024");
+  EXPECT_EQ(live["times"].toString(), QString::fromUtf8("03:50 مساءً - 04:50 مساءً"));
+  EXPECT_EQ(live["duration"].toString(), "01:00");
+  EXPECT_EQ(classes().instructor()["name"].toString(), "Mona");
+
+  // The row drawn as upcoming turns live when the clock passes its start, judged at the tap.
+  ClassController::setClock([] { return kNow + 1001; });
+  classes().refreshSchedule();
+  EXPECT_EQ(state(2), "live");
+
+  // A refused load: no class, "No Title", the failure's reason, busy down.
+  server.answer("/api/get-class-details/10001", 404, R"({"success":false,"message":"gone"})");
+  QCoro::waitFor(classes().getClassDetails());
+  EXPECT_FALSE(classes().hasClass());
+  EXPECT_EQ(classes().courseTitle(), HomeController::translate("No Title"));
+  EXPECT_TRUE(classes().detailsState()->failed());
+  EXPECT_FALSE(classes().classBusy());
+  EXPECT_TRUE(classes().schedule().isEmpty());
+
+  // A provider written "zoom": an empty schedule.
+  show(classBody("zoom", "{" + meetingTimes(kNowS - 600, 60) + "," + kCreated + "}"));
+  EXPECT_TRUE(classes().hasClass());
+  EXPECT_TRUE(classes().schedule().isEmpty());
+}
+
+TEST_F(ClassTest, ZoomOpensTheClientWhenTheSystemHasOneElseTheWebClient) {
+  show(classBody("Zoom", R"({"meeting_id":"857 46","password":"a#b&c",)" + meetingTimes(kNowS - 600, 60) + "," +
+                             kCreated + R"(},{"meeting_id":"999",)" + meetingTimes(kNowS + 600, 60) + "," + kCreated +
+                             R"(},{"meeting_id":"123",)" + meetingTimes(kNowS - 60, 60) + "," + kCreated + "}"));
+  // An upcoming row: nothing is asked or opened.
+  QCoro::waitFor(classes().joinMeeting(1));
+  EXPECT_TRUE(launcher->asked.isEmpty());
+  EXPECT_TRUE(launcher->launched.isEmpty());
+
+  launcher->zoomClient = true;
+  QCoro::waitFor(classes().joinMeeting(0));
+  EXPECT_EQ(launcher->launched, QStringList{"zoomus://zoom.us/join?confno=857%2046&pwd=a%23b%26c"});
+
+  // Without a program for the scheme: Zoom's web client, the missing pass code written null.
+  launcher->zoomClient = false;
+  launcher->launched.clear();
+  QCoro::waitFor(classes().joinMeeting(2));
+  EXPECT_EQ(launcher->asked.last(), "zoomus://zoom.us/join?confno=123&pwd=null");
+  EXPECT_EQ(launcher->launched, QStringList{QString::fromStdString(server.origin()) + "/wc/123/join?pwd=null"});
+  EXPECT_FALSE(classes().joining());
+}
+
+TEST_F(ClassTest, BigBlueButtonRunningWaitingAndRefused) {
+  const std::string live = R"({"meeting_id":"bbb/1","datetime":")" + std::to_string(kNowS - 60) +
+                           R"(","duration":90,)" + kCreated + "}";
+  show(classBody("BBB", live + R"(,{"meeting_id":"bbb-2","datetime":"soon","duration":90,)" + kCreated + "}"));
+  EXPECT_EQ(state(0), "live");
+  EXPECT_EQ(state(1), "unreadable");
+  EXPECT_TRUE(classes().schedule().at(1).toMap()["times"].toString().isEmpty());
+  EXPECT_EQ(classes().schedule().at(0).toMap()["duration"].toString(), "01:30 Hr(s)");
+
+  const std::string path = "/api/get-bbb-start-url/bbb/1/Sara Ali/..";  // as the server decodes it
+  server.answer(path, 200, R"({"status":"running","url":"https://bbb.example.org/html5client/join?s=1"})");
+  QCoro::waitFor(classes().joinMeeting(0));
+  auto sent = server.requestsTo(path);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].target, "/api/get-bbb-start-url/bbb%2F1/Sara%20Ali%2F..");
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-abc-123");
+  EXPECT_EQ(launcher->launched, QStringList{"https://bbb.example.org/html5client/join?s=1"});
+
+  // A join address that is not a web address is never opened.
+  launcher->launched.clear();
+  for (const char* url : {R"x("javascript:alert(1)")x", R"x("file:///etc/passwd")x", "null"}) {
+    CustomSnackBar::instance()->dismiss();
+    server.answer(path, 200, std::string(R"({"status":"running","url":)") + url + "}");
+    QCoro::waitFor(classes().joinMeeting(0));
+    EXPECT_TRUE(launcher->launched.isEmpty()) << url;
+    EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
+  }
+
+  CustomSnackBar::instance()->dismiss();
+  server.answer(path, 200, R"({"status":"waiting","url":null})");
+  QCoro::waitFor(classes().joinMeeting(0));
+  EXPECT_EQ(CustomSnackBar::instance()->title(), HomeController::translate("Waiting"));
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "The Live Class haven't started yet");
+
+  CustomSnackBar::instance()->dismiss();
+  server.answer(path, 500, "<html>oops</html>");
+  QCoro::waitFor(classes().joinMeeting(0));
+  EXPECT_EQ(CustomSnackBar::instance()->title(), HomeController::translate("Error"));
+  EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
+  EXPECT_TRUE(launcher->launched.isEmpty());
+
+  // Two taps while the first request is on its way: one request, one page.
+  server.clear();
+  server.answer(path, 200, R"({"status":"running","url":"https://bbb.example.org/j"})");
+  server.delay(path, 300);
+  classes().join(0);
+  classes().join(0);
+  QTest::qWaitFor([&] { return !classes().joining(); }, 5000);
+  EXPECT_EQ(server.requestsTo(path).size(), 1u);
+  EXPECT_EQ(launcher->launched.size(), 1);
+
+  // Without a stored token nothing is sent.
+  server.clear();
+  LocalStore::instance().removeToken();
+  QCoro::waitFor(classes().joinMeeting(0));
+  EXPECT_TRUE(server.requestsTo(path).empty());
+}
+
+TEST_F(ClassTest, JitsiOptionsReachTheRoomAndAnEmptyRoomOpensNothing) {
+  show(classBody("Jitsi", R"({"id":1,"meeting_id":"room one","topic":"Club","datetime":")" +
+                              std::to_string(kNowS - 60) + R"(","duration":30,)" + kCreated +
+                              R"(},{"id":2,"meeting_id":"open","datetime":")" + std::to_string(kNowS - 60) + R"(",)" +
+                              kCreated + R"(},{"id":3,"meeting_id":"","datetime":")" + std::to_string(kNowS - 60) +
+                              R"(","duration":30,)" + kCreated + "}"));
+  EXPECT_EQ(state(0), "live");
+  EXPECT_EQ(state(1), "over") << "no length: never live";
+  EXPECT_EQ(classes().schedule().at(1).toMap()["duration"].toString(), "00:00 Hr(s)");
+
+  QCoro::waitFor(classes().joinMeeting(0));
+  EXPECT_EQ(classes().jitsiRoom(), "room one");
+  EXPECT_EQ(classes().jitsiSubject(), "Club");
+  QCoro::waitFor(classes().watchJitsi(true, true, false));
+  ASSERT_EQ(launcher->launched.size(), 1);
+  EXPECT_EQ(launcher->launched[0],
+            "https://meet.example.org/room%20one#config.startAudioOnly=true&config.startWithAudioMuted=true"
+            "&config.startWithVideoMuted=false&config.prejoinPageEnabled=false&config.welcomePage.disabled=true"
+            "&config.subject=%22Club%22&userInfo.displayName=%22Sara%20Ali%2F..%22"
+            "&userInfo.email=%22sara%40example.org%22");
+
+  launcher->launched.clear();
+  QCoro::waitFor(classes().joinMeeting(2));
+  EXPECT_EQ(classes().jitsiRoom(), "");
+  QCoro::waitFor(classes().watchJitsi(true, true, true));
+  EXPECT_TRUE(launcher->launched.isEmpty());
+  EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
+}
+
+TEST_F(ClassTest, AReviewIsSentOnceRefusedKeepsTheTextAcceptedReloads) {
+  show(classBody("Zoom", ""));
+  // Refused: the server's message, the text kept, sending over.
+  server.answer("/api/submit-review", 422, R"({"success":false,"message":"You already reviewed this class"})");
+  classes().setReviewInput("Great class");
+  classes().startSubmitReview(5);
+  classes().startSubmitReview(5);  // a second press while the first is on its way
+  EXPECT_TRUE(classes().reviewSending());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !classes().reviewSending(); }, 5000));
+  auto sent = server.requestsTo("/api/submit-review");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fields["course_id"], "10001");
+  EXPECT_EQ(sent[0].fields["review"], "Great class");
+  EXPECT_EQ(sent[0].fields["rating"], "5.0");
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "You already reviewed this class");
+  EXPECT_EQ(classes().reviewInput(), "Great class");
+
+  // Accepted: the sheet is told, the class reloads, the text goes.
+  server.answer("/api/submit-review", 200, R"({"success":true,"message":"Review submitted"})");
+  bool accepted = false;
+  QObject::connect(&classes(), &ClassController::reviewAccepted, [&] { accepted = true; });
+  const auto detailsBefore = server.requestsTo("/api/get-class-details/10001").size();
+  QCoro::waitFor(classes().submitCourseReview(10001, "Great class", 4.5));
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(classes().reviewSending());
+  EXPECT_EQ(server.requestsTo("/api/submit-review").back().fields["rating"], "4.5");
+  EXPECT_EQ(server.requestsTo("/api/get-class-details/10001").size(), detailsBefore + 1);
+  EXPECT_EQ(classes().reviewInput(), "");
+
+  // Unreachable: busy ends all the same.
+  Deployment d = Deployment::current();
+  d.serverOrigin = "http://127.0.0.1:9";
+  Deployment::setCurrent(d);
+  classes().setReviewInput("again");
+  QCoro::waitFor(classes().submitCourseReview(10001, "again", 3));
+  EXPECT_FALSE(classes().reviewSending());
+  EXPECT_EQ(classes().reviewInput(), "again");
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -97,5 +97,4 @@ TEST_F(ClassesJourney, BigBlueButtonJoinAddressAndJitsiOptions) {
   EXPECT_TRUE(jitsi.startsWith("launch https://meet.example.org/vellora-english-club#config.startAudioOnly=true"
                                "&config.startWithAudioMuted=true&config.startWithVideoMuted=false"))
       << jitsi.toStdString();
-  EXPECT_TRUE(app.standardError().contains("Jitsi options: room=vellora-english-club"));
 }

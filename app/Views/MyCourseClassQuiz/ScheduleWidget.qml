@@ -54,6 +54,8 @@ Column {
                             objectName: row.objectName + "Cell" + index
                             width: parent.width
                             text: modelData[1]
+                            // The times hold Arabic day marks: the cell keeps the page's reading side.
+                            horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             font.family: Assets.fontFamily
                             font.pixelSize: 13

@@ -65,6 +65,9 @@ class ClassTest : public ServiceTest {
     Registry::lazyPut<ClassController>([] { return new ClassController; }, true);
     CustomSnackBar::instance()->dismiss();
     LocalStore::instance().setToken("tok-abc-123");
+    // The session's own profile load gives the same student as the one set here, whichever ends last.
+    server.answer("/api/user", 200,
+                  R"({"success":true,"data":{"id":7,"name":"Sara Ali/..","email":"sara@example.org"}})");
     User u;
     u.name = "Sara Ali/..";
     u.email = "sara@example.org";

@@ -117,7 +117,9 @@ json zoomJson(Stmt &s, std::int64_t instructor)
     return j;
 }
 
-json bbbJson(Stmt &s, std::int64_t instructor)
+// A BigBlueButton or Jitsi meeting: the keys both share, then each one's own. A Jitsi meeting without a length
+// has no `duration` key at all; a BigBlueButton one has it null.
+json bbbOrJitsiJson(Stmt &s, std::int64_t instructor, bool bbb)
 {
     const std::int64_t start = s.i64(6);
     const std::string created = s.text(12);
@@ -129,11 +131,17 @@ json bbbJson(Stmt &s, std::int64_t instructor)
     j["meeting_id"] = s.isNull(3) ? json(nullptr) : json(s.text(3));
     j["topic"] = s.isNull(5) ? json(nullptr) : json(s.text(5));
     j["description"] = nullptr;
-    j["attendee_password"] = "ap-" + std::to_string(s.i64(0));
-    j["moderator_password"] = "mp-" + std::to_string(s.i64(0));
     j["date"] = dateOf(start);
     j["time"] = timeOf(start);
     j["datetime"] = s.isNull(9) ? std::to_string(start) : s.text(9);
+    j["created_at"] = created;
+    j["updated_at"] = created;
+    if (!bbb) {
+        if (!s.i64(10)) j["duration"] = s.i64(7);
+        return j;
+    }
+    j["attendee_password"] = "ap-" + std::to_string(s.i64(0));
+    j["moderator_password"] = "mp-" + std::to_string(s.i64(0));
     j["welcome_message"] = nullptr;
     j["dial_number"] = nullptr;
     j["max_participants"] = 50;
@@ -156,29 +164,6 @@ json bbbJson(Stmt &s, std::int64_t instructor)
     j["redirect"] = 1;
     j["join_via_html_5"] = 1;
     j["state"] = "active";
-    j["created_at"] = created;
-    j["updated_at"] = created;
-    return j;
-}
-
-json jitsiJson(Stmt &s, std::int64_t instructor)
-{
-    const std::int64_t start = s.i64(6);
-    const std::string created = s.text(12);
-    json j;
-    j["id"] = s.i64(0);
-    j["created_by"] = instructor;
-    j["instructor_id"] = instructor;
-    j["class_id"] = s.i64(1);
-    j["meeting_id"] = s.isNull(3) ? json(nullptr) : json(s.text(3));
-    j["topic"] = s.isNull(5) ? json(nullptr) : json(s.text(5));
-    j["description"] = nullptr;
-    j["date"] = dateOf(start);
-    j["time"] = timeOf(start);
-    j["datetime"] = s.isNull(9) ? std::to_string(start) : s.text(9);
-    j["created_at"] = created;
-    j["updated_at"] = created;
-    if (!s.i64(10)) j["duration"] = s.i64(7); // a meeting without a length has no key at all
     return j;
 }
 
@@ -208,9 +193,9 @@ json classJson(Ctx &c, std::int64_t id)
             if (provider == "Zoom")
                 zoom.push_back(zoomJson(s, instructor));
             else if (provider == "BBB")
-                bbb.push_back(bbbJson(s, instructor));
+                bbb.push_back(bbbOrJitsiJson(s, instructor, true));
             else
-                jitsi.push_back(jitsiJson(s, instructor));
+                jitsi.push_back(bbbOrJitsiJson(s, instructor, false));
         }
     }
     if (first == 0) first = last = nowSeconds();

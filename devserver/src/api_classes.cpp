@@ -318,31 +318,9 @@ void registerClassesApi(App &app)
             url = s.text(11);
         } else {
             httplib::Params q{{"meetingID", meeting}, {"fullName", name}, {"password", "ap-" + std::to_string(s.i64(0))}};
-            url = c.originUrl("/bigbluebutton/api/join?" + httplib::detail::params_to_query_str(q));
+            url = c.app.meetingsOrigin() + "/bigbluebutton/api/join?" + httplib::detail::params_to_query_str(q);
         }
         c.send(200, json{{"status", "running"}, {"url", url}, {"user", u->name}});
-    });
-
-    // The meeting service's join page (what BigBlueButton shows before its client loads).
-    app.get("/bigbluebutton/api/join", [](Ctx &c) {
-        auto esc = [](std::string v) {
-            std::string out;
-            for (char ch : v) {
-                switch (ch) {
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '&': out += "&amp;"; break;
-                case '"': out += "&quot;"; break;
-                default: out += ch;
-                }
-            }
-            return out;
-        };
-        const std::string page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>BigBlueButton</title>"
-                                 "</head><body><h1>Joining " + esc(c.req.get_param_value("meetingID")) +
-                                 "</h1><p id=\"who\">" + esc(c.req.get_param_value("fullName")) + "</p></body></html>";
-        c.res.status = 200;
-        c.res.set_content(page, "text/html; charset=utf-8");
     });
 }
 

@@ -309,6 +309,13 @@ void App::stop()
 {
     if (server_) server_->stop();
     if (providers_) providers_->stop();
+    if (meetings_) meetings_->stop();
+}
+
+bool App::startMeetings()
+{
+    meetings_ = std::make_unique<FakeMeetings>(opts_.host);
+    return meetings_->start();
 }
 
 bool App::startProviders()
@@ -555,6 +562,13 @@ void App::registerAdmin()
     server_->Get("/__admin/provider-requests", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;
         reply(res, providers_ ? providers_->requests() : json::array());
+    });
+    // The meeting stand-ins' addresses: the client's Zoom web host and Jitsi server, and the third party.
+    server_->Get("/__admin/meeting-services", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        reply(res, {{"zoom_web_host", meetingsOrigin()},
+                    {"jitsi_server", meetingsOrigin()},
+                    {"third_party", meetings_ ? meetings_->thirdPartyOrigin() : std::string()}});
     });
     server_->Delete("/__admin/requests", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db.hpp"
+#include "fake_meetings.hpp"
 #include "fakes.hpp"
 
 #include <httplib.h>
@@ -107,6 +108,11 @@ public:
     // <data dir>/payment-settings.json (owner only). After bindPort(): the end addresses are on this origin.
     bool startProviders();
     FakeProviders &providers() { return *providers_; }
+    // Starts the stand-ins for the meeting services (Zoom's web client, BigBlueButton, Jitsi) and a third party.
+    bool startMeetings();
+    // Where meeting join addresses point: the meeting stand-ins, or this server before they are started.
+    std::string meetingsOrigin() const { return meetings_ ? meetings_->origin() : origin(); }
+    FakeMeetings *meetings() { return meetings_.get(); }
 
     // The stand-in video host's media file of a stream (made by ffmpeg on first use), or an empty path
     // for a stream it does not have.
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<Db> db_;
     std::unique_ptr<FakeProviders> providers_;
+    std::unique_ptr<FakeMeetings> meetings_;
     int port_ = 0;
 
     std::mutex dbMutex_;

@@ -103,6 +103,12 @@ int main(int argc, char **argv)
                  app.providers().paystackOrigin().c_str(), app.providers().sslcommerzOrigin().c_str(),
                  app.providers().stripeOrigin().c_str(), app.providers().razorpayOrigin().c_str(),
                  app.providers().paypalOrigin().c_str());
+    if (!app.startMeetings()) {
+        std::fprintf(stderr, "lms-devserver: cannot start the meeting services\n");
+        return 1;
+    }
+    std::fprintf(stderr, "lms-devserver: meeting services: %s, third party %s\n", app.meetings()->origin().c_str(),
+                 app.meetings()->thirdPartyOrigin().c_str());
     std::thread serveThread([&] { app.serve(); });
     std::cout << "lms-devserver listening on " << app.origin() << std::endl;
 

@@ -80,8 +80,20 @@ TEST_F(Classes, BigBlueButtonStartsOnlyWhileLiveWithTheToken)
     const json running = get("/api/get-bbb-start-url/bbb-ui-live/Sara%20Ali%2F..", token);
     EXPECT_EQ(running["status"], "running");
     const auto url = running["url"].get<std::string>();
-    EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
     EXPECT_NE(url.find("fullName=Sara%20Ali%2F.."), std::string::npos) << url;
+
+    // The join address is on the meeting service, another origin than the LMS's, and its page names the student.
+    const json services = get("/__admin/meeting-services");
+    const auto meetings = services["zoom_web_host"].get<std::string>();
+    ASSERT_EQ(url.rfind(meetings + "/bigbluebutton/api/join?", 0), 0u) << url;
+    EXPECT_NE(meetings, "http://127.0.0.1:" + std::to_string(server->port()));
+    EXPECT_NE(services["third_party"], meetings);
+    httplib::Client service(meetings);
+    auto page = service.Get(url.substr(meetings.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<dd id=\"fullName\">Sara Ali/..</dd>"), std::string::npos) << page->body;
+    EXPECT_NE(page->body.find("getUserMedia"), std::string::npos);
     EXPECT_EQ(get("/api/get-bbb-start-url/bbb-ui-next/Sara", token)["status"], "waiting");
     get("/api/get-bbb-start-url/no-such-meeting/Sara", token, 404);
 

@@ -25,6 +25,9 @@ QTimeZone g_zone;
 
 const QUrl kDetailsPage(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/MyClassDetailsPage.qml"));
 const QUrl kJitsiPage(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/JitsiMeetClass.qml"));
+const QUrl kZoomPage(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/ZoomLaunchMeeting.qml"));
+const QUrl kBbbPage(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/BigBlueButtonTest.qml"));
+const QUrl kJitsiRoomPage(QStringLiteral("qrc:/Vellora/Views/MyCourseClassQuiz/JitsiMeeting.qml"));
 
 const QColor kDeepOrange{0xFFFF5722};
 
@@ -315,17 +318,49 @@ QCoro::Task<void> ClassController::joinMeeting(int index) {
   if (self) setJoining(false);
 }
 
-QCoro::Task<bool> ClassController::openMeetingAddress(QString address) {
-  if (!ClassRules::isWebAddress(address)) co_return false;
-  // The meeting page opens in the system's browser.
-  bool opened = false;
-  try {
-    opened = co_await PlatformFiles::current().launch(address);
-  } catch (const std::exception& e) {
-    logError(e);
+bool ClassController::openMeetingPage(const QString& address, const QUrl& page) {
+  if (!ClassRules::isWebAddress(address)) return false;
+  // One meeting page at a time: a second one would keep the first one's microphone behind it.
+  if (meetingViews_ > 0) return true;
+  meetingAddress_ = QUrl(address);
+  emit meetingAddressChanged();
+  CatalogueNavigation::get()->push(page);
+  return true;
+}
+
+bool ClassController::meetingMayLoad(const QUrl& target) {
+  switch (ClassRules::navigationFor(target)) {
+    case ClassRules::Navigation::Proceed: return true;
+    case ClassRules::Navigation::Cancel: return false;
+    case ClassRules::Navigation::HandToSystem: break;
   }
-  if (!opened) unableToStart();
-  co_return true;
+  // The page stays where it is; the system opens the link when it has a program for it.
+  const QString link = target.toString();
+  runLogged([](QString link) -> QCoro::Task<void> {
+    if (co_await PlatformFiles::current().canLaunch(link)) co_await PlatformFiles::current().launch(link);
+  }(link));
+  return false;
+}
+
+bool ClassController::meetingMayUse(const QUrl& origin, const QString& feature) const {
+  static const QHash<QString, ClassRules::Feature> features{
+      {QStringLiteral("camera"), ClassRules::Feature::Camera},
+      {QStringLiteral("microphone"), ClassRules::Feature::Microphone},
+      {QStringLiteral("cameraAndMicrophone"), ClassRules::Feature::CameraAndMicrophone},
+      {QStringLiteral("location"), ClassRules::Feature::Location},
+  };
+  return ClassRules::grants(meetingAddress_, origin, features.value(feature, ClassRules::Feature::Other));
+}
+
+void ClassController::meetingViewOpened() {
+  ++meetingViews_;
+  emit meetingViewsChanged();
+}
+
+void ClassController::meetingViewClosed() {
+  if (meetingViews_ == 0) return;
+  --meetingViews_;
+  emit meetingViewsChanged();
 }
 
 QCoro::Task<void> ClassController::joinZoom(ZoomMeeting meeting) {
@@ -348,8 +383,7 @@ QCoro::Task<void> ClassController::joinZoom(ZoomMeeting meeting) {
     }
     if (launched) co_return;
   }
-  const bool web = co_await openMeetingAddress(ClassRules::zoomWebLink(d.zoomWebHost, id, password));
-  if (!web) unableToStart();
+  if (!openMeetingPage(ClassRules::zoomWebLink(d.zoomWebHost, id, password), kZoomPage)) unableToStart();
 }
 
 QCoro::Task<void> ClassController::joinBbb(BbbMeeting meeting) {
@@ -381,8 +415,7 @@ QCoro::Task<void> ClassController::joinBbb(BbbMeeting meeting) {
   const QString url = body.value("url", nlohmann::json()).is_string()
                           ? QString::fromStdString(body["url"].get<std::string>())
                           : QString();
-  const bool web = co_await openMeetingAddress(url);
-  if (!web) unableToStart();
+  if (!openMeetingPage(url, kBbbPage)) unableToStart();
 }
 
 void ClassController::watchNow(bool audioOnly, bool audioMuted, bool videoMuted) {
@@ -391,7 +424,6 @@ void ClassController::watchNow(bool audioOnly, bool audioMuted, bool videoMuted)
 
 QCoro::Task<void> ClassController::watchJitsi(bool audioOnly, bool audioMuted, bool videoMuted) {
   if (joining_) co_return;
-  QPointer<ClassController> self(this);
   const auto* session = Registry::find<DashboardController>();
   ClassRules::JitsiOptions o;
   o.room = jitsiRoom_;
@@ -407,11 +439,7 @@ QCoro::Task<void> ClassController::watchJitsi(bool audioOnly, bool audioMuted, b
     unableToStart();
     co_return;
   }
-  setJoining(true);
-  const bool web = co_await openMeetingAddress(address);
-  if (!self) co_return;
-  if (!web) unableToStart();
-  setJoining(false);
+  if (!openMeetingPage(address, kJitsiRoomPage)) unableToStart();
 }
 
 // ---- reviews ----------------------------------------------------------------------------------------------

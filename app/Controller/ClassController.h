@@ -49,6 +49,9 @@ class ClassController : public QObject {
   // The Jitsi page's meeting: room and subject.
   Q_PROPERTY(QString jitsiRoom READ jitsiRoom NOTIFY jitsiChanged)
   Q_PROPERTY(QString jitsiSubject READ jitsiSubject NOTIFY jitsiChanged)
+  // The meeting page's address, and how many meeting pages are open (leaving one ends it).
+  Q_PROPERTY(QUrl meetingAddress READ meetingAddress NOTIFY meetingAddressChanged)
+  Q_PROPERTY(int meetingViews READ meetingViews NOTIFY meetingViewsChanged)
  public:
   explicit ClassController(QObject* parent = nullptr);
   static ClassController* obtain();
@@ -82,6 +85,8 @@ class ClassController : public QObject {
   bool reviewSending() const { return reviewSending_; }
   QString jitsiRoom() const { return jitsiRoom_; }
   QString jitsiSubject() const { return jitsiSubject_; }
+  QUrl meetingAddress() const { return meetingAddress_; }
+  int meetingViews() const { return meetingViews_; }
 
   // The clock and zone the schedule is judged by (tests set their own; nullptr/invalid: the system's).
   static void setClock(std::function<qint64()> nowMs);
@@ -111,6 +116,14 @@ class ClassController : public QObject {
   // "Rate the course": true when the sheet may open (signed in), else the sign-in prompt.
   Q_INVOKABLE bool rateCourse();
   Q_INVOKABLE void startSubmitReview(double rating);
+  // The meeting page's navigations: true when one may load inside; the Zoom client's links are handed to the
+  // system when it has a program for them, everything else stays out.
+  Q_INVOKABLE bool meetingMayLoad(const QUrl& target);
+  // Whether the meeting page may use a device ("camera", "microphone", "cameraAndMicrophone", "location",
+  // "other") for a page of this origin: the camera and microphone for the meeting's own origin only.
+  Q_INVOKABLE bool meetingMayUse(const QUrl& origin, const QString& feature) const;
+  Q_INVOKABLE void meetingViewOpened();
+  Q_INVOKABLE void meetingViewClosed();
 
  signals:
   void classListBusyChanged();
@@ -121,6 +134,8 @@ class ClassController : public QObject {
   void scheduleChanged();
   void joiningChanged();
   void jitsiChanged();
+  void meetingAddressChanged();
+  void meetingViewsChanged();
   void reviewInputChanged();
   void reviewSendingChanged();
   void reviewAccepted();
@@ -131,8 +146,8 @@ class ClassController : public QObject {
   void setShownClass(CourseMain course);
   QCoro::Task<void> joinZoom(ZoomMeeting meeting);
   QCoro::Task<void> joinBbb(BbbMeeting meeting);
-  // Opens a meeting's web address (http/https only); false when it was not one.
-  QCoro::Task<bool> openMeetingAddress(QString address);
+  // Opens a meeting's web address (http/https only) on the page given; false when it was not one.
+  bool openMeetingPage(const QString& address, const QUrl& page);
   std::vector<std::optional<ClassRules::Span>> spans() const;
 
   MyClassListModel myClasses_;
@@ -148,6 +163,8 @@ class ClassController : public QObject {
   bool joining_ = false;
   QString jitsiRoom_;
   QString jitsiSubject_;
+  QUrl meetingAddress_;
+  int meetingViews_ = 0;
   QString classReviewInput_;
   bool reviewSending_ = false;
 };

@@ -122,8 +122,12 @@ RowTexts rowTexts(const std::optional<Span>& span, std::optional<qint64> minutes
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(span->startMs, zone);
     const QDateTime end = QDateTime::fromMSecsSinceEpoch(span->endMs, zone);
     t.date = CustomDate::formattedDate(start);
-    t.times = CustomDate::formattedHourOnly(std::optional<QDateTime>(start)) + QStringLiteral(" - ") +
-              CustomDate::formattedHourOnly(std::optional<QDateTime>(end));
+    // Each time is set apart from the other (U+2068 … U+2069), so that its Arabic day mark does not pull the
+    // end before the start in a left-to-right line.
+    auto isolated = [](const QDateTime& at) {
+      return QChar(0x2068) + CustomDate::formattedHourOnly(std::optional<QDateTime>(at)) + QChar(0x2069);
+    };
+    t.times = isolated(start) + QStringLiteral(" - ") + isolated(end);
   }
   if (minutes && *minutes >= 0 && *minutes <= 1000000) {
     t.duration = CustomDate::durationToString(static_cast<int>(*minutes));

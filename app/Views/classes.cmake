@@ -9,4 +9,8 @@ qt_target_qml_sources(app QML_FILES
   Views/MyCourseClassQuiz/ScheduleWidget.qml
   Views/MyCourseClassQuiz/InstructorWidget.qml
   Views/MyCourseClassQuiz/JitsiMeetClass.qml
+  Views/MyCourseClassQuiz/MeetingWebView.qml
+  Views/MyCourseClassQuiz/ZoomLaunchMeeting.qml
+  Views/MyCourseClassQuiz/BigBlueButtonTest.qml
+  Views/MyCourseClassQuiz/JitsiMeeting.qml
 )

@@ -1,13 +1,20 @@
 // Live classes against the demo server: signed in, the class tab, a class's schedule, and joining its live
-// meeting. The address launcher records what it would open (VELLORA_AUTOMATION_OPENED_FILES) instead of
-// starting a program; meeting services cannot run here, so the join addresses are asserted as handed over.
+// meeting. Meetings open in the app on the demo server's stand-ins for the meeting services (another origin than
+// the LMS's), whose pages ask for the camera and microphone, frame a third party asking for the camera and the
+// location, and show what each got in their title. The web engine has fake capture devices. The address
+// launcher records what it would open (VELLORA_AUTOMATION_OPENED_FILES) instead of starting a program.
 #include "support/Journey.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <map>
 
 using namespace journey;
 
@@ -15,16 +22,22 @@ namespace {
 
 class ClassesJourney : public JourneyTest {
  protected:
-  // Signed in; the dashboard's class tab with the student's five classes.
-  Client& startOnClasses() {
-    server = std::make_unique<Devserver>();
+  // Signed in; the dashboard's class tab with the student's five classes. A server already started is kept.
+  Client& startOnClasses(const std::map<QString, QString>& environment = {}) {
+    if (!server) server = std::make_unique<Devserver>();
     EXPECT_TRUE(server->running());
+    const QJsonObject services = QJsonDocument::fromJson(server->admin("GET", "/__admin/meeting-services")).object();
+    meetings = services.value("zoom_web_host").toString();
+    EXPECT_FALSE(meetings.isEmpty());
     Client::Options options;
     options.serverOrigin = server->origin();
     record = records_.filePath("opened.txt");
     options.environment.insert("VELLORA_AUTOMATION_OPENED_FILES", record);
-    options.environment.insert("VELLORA_ZOOM_WEB_HOST", "https://zoom.example.org");
-    options.environment.insert("VELLORA_JITSI_SERVER", "https://meet.example.org");
+    options.environment.insert("VELLORA_ZOOM_WEB_HOST", meetings);
+    options.environment.insert("VELLORA_JITSI_SERVER", services.value("jitsi_server").toString());
+    options.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+                               "--disable-gpu --disable-dev-shm-usage --use-fake-device-for-media-stream");
+    for (const auto& [name, value] : environment) options.environment.insert(name, value);
     Client& app = startClient(options);
     EXPECT_TRUE(app.waitFor("homePage", 10000));
     signInFromCart(app);
@@ -46,14 +59,36 @@ class ClassesJourney : public JourneyTest {
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   }
   QString text(const QString& name) { return client->property(name, "text").toString(); }
+  // A cell's text as read, without the marks that keep its direction.
+  QString plain(const QString& name) {
+    QString t = text(name);
+    for (const char16_t mark : {u'\u200e', u'\u200f', u'\u2068', u'\u2069'}) t.remove(QChar(mark));
+    return t;
+  }
+  // The meeting page once both it and the third party it frames have their answers.
+  QString meetingOutcome() {
+    QString title;
+    waitUntil([&] {
+      title = client->property("meetingView", "title").toString();
+      return title.startsWith("media=") && !title.contains("asking");
+    }, 20000);
+    return title;
+  }
+  // Leaving a meeting page ends it.
+  void expectLeft(const QString& page) {
+    EXPECT_TRUE(client->waitFor(page, 10000, /*shown=*/false));
+    EXPECT_TRUE(client->waitFor("myClassDetailsPage"));
+    EXPECT_EQ(client->property("myClassDetailsPage", "openMeetingViews").toInt(), 0);
+  }
 
   QTemporaryDir records_;
   QString record;
+  QString meetings;  // the meeting services' origin
 };
 
 }  // namespace
 
-TEST_F(ClassesJourney, ZoomScheduleUpcomingDoesNothingLiveOpensTheWebClient) {
+TEST_F(ClassesJourney, ZoomUpcomingDoesNothingLiveOpensTheWebClientWithTheCameraForItsOriginOnly) {
   Client& app = startOnClasses();
   openClass(app, 4);
   EXPECT_EQ(text("meetingRow1Cell2"), "01:00");
@@ -63,26 +98,40 @@ TEST_F(ClassesJourney, ZoomScheduleUpcomingDoesNothingLiveOpensTheWebClient) {
   // The meeting in ten minutes: a tap opens nothing.
   ASSERT_TRUE(app.click("meetingRow2"));
   QThread::msleep(1500);
+  EXPECT_FALSE(shown(app, "zoomLaunchMeeting"));
   EXPECT_TRUE(opened().isEmpty());
 
-  // The live one: without a program for Zoom's scheme, Zoom's web client with the meeting and pass code.
+  // The live one: without a program for Zoom's scheme, Zoom's web client in the app with the meeting and pass
+  // code. The camera and microphone are the meeting's; the third party it frames gets neither, nor the location.
   ASSERT_TRUE(app.click("meetingRow1"));
-  ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }, 10000));
-  EXPECT_EQ(opened(), QStringList{"launch https://zoom.example.org/wc/81234567890/join?pwd=pass123"});
+  ASSERT_TRUE(app.waitFor("zoomLaunchMeeting", 10000));
+  EXPECT_EQ(app.property("meetingView", "url").toString(), meetings + "/wc/81234567890/join?pwd=pass123");
+  EXPECT_EQ(meetingOutcome(), "media=granted third=camera=denied location=denied");
+  EXPECT_EQ(app.property("myClassDetailsPage", "openMeetingViews").toInt(), 1);
+  app.screenshot(artifactsDir() + "/classes-zoom-web-client.png");
+  EXPECT_TRUE(opened().isEmpty());
+
+  // The page has no bar: the back key leaves it, and the page ends.
+  ASSERT_TRUE(app.key("Escape"));
+  expectLeft("zoomLaunchMeeting");
 }
 
-TEST_F(ClassesJourney, BigBlueButtonJoinAddressAndJitsiOptions) {
+TEST_F(ClassesJourney, BigBlueButtonJoinPageAndJitsiRoomWithItsOptions) {
   Client& app = startOnClasses();
   openClass(app, 3);
   EXPECT_EQ(text("meetingRow1Cell2"), "01:30 Hr(s)");
   EXPECT_TRUE(text("meetingRow2Cell1").isEmpty()) << "an unreadable start has no times";
   ASSERT_TRUE(app.click("meetingRow1"));
-  ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }, 10000));
-  const QString bbb = opened().value(0);
-  EXPECT_TRUE(bbb.startsWith("launch " + server->origin() + "/bigbluebutton/api/join?")) << bbb.toStdString();
+  ASSERT_TRUE(app.waitFor("bigBlueButtonTest", 10000));
+  const QString bbb = app.property("meetingView", "url").toString();
+  EXPECT_TRUE(bbb.startsWith(meetings + "/bigbluebutton/api/join?")) << bbb.toStdString();
   EXPECT_TRUE(bbb.contains("meetingID=bbb-ui-live")) << bbb.toStdString();
   EXPECT_TRUE(server->requestedPaths().contains(QString::fromUtf8("/api/get-bbb-start-url/bbb-ui-live/سارة بن علي")))
       << "the student's name with its blanks, as one segment";
+  EXPECT_EQ(meetingOutcome(), "media=granted third=camera=denied location=denied");
+  app.screenshot(artifactsDir() + "/classes-bbb-page.png");
+  ASSERT_TRUE(app.click("meetingBack"));
+  expectLeft("bigBlueButtonTest");
 
   ASSERT_TRUE(app.click("detailsBack"));
   ASSERT_TRUE(app.waitFor("myClassCard2", 10000));
@@ -92,9 +141,59 @@ TEST_F(ClassesJourney, BigBlueButtonJoinAddressAndJitsiOptions) {
   app.screenshot(artifactsDir() + "/classes-jitsi-options.png");
   ASSERT_TRUE(app.click("jitsiVideoMuted"));  // video on
   ASSERT_TRUE(app.click("jitsiWatchNow"));
-  ASSERT_TRUE(waitUntil([&] { return opened().size() >= 2; }, 10000));
-  const QString jitsi = opened().value(1);
-  EXPECT_TRUE(jitsi.startsWith("launch https://meet.example.org/vellora-english-club#config.startAudioOnly=true"
-                               "&config.startWithAudioMuted=true&config.startWithVideoMuted=false"))
+  ASSERT_TRUE(app.waitFor("jitsiMeeting", 10000));
+  const QString jitsi = app.property("meetingView", "url").toString();
+  EXPECT_TRUE(jitsi.startsWith(meetings + "/vellora-english-club#config.startAudioOnly=true"
+                                          "&config.startWithAudioMuted=true&config.startWithVideoMuted=false"))
       << jitsi.toStdString();
+  EXPECT_EQ(meetingOutcome(), "media=granted third=camera=denied location=denied");
+  ASSERT_TRUE(app.click("meetingBack"));
+  EXPECT_TRUE(app.waitFor("jitsiMeeting", 10000, /*shown=*/false));
+  EXPECT_TRUE(opened().isEmpty());
+  EXPECT_TRUE(QString::fromUtf8(app.standardError()).contains("Jitsi options: room=vellora-english-club"));
+}
+
+// The same meetings seen from two zones, and a meeting added a few seconds ahead while the schedule is open.
+TEST_F(ClassesJourney, TheSameMeetingsInTwoZonesAndOneAddedAheadTurnsJoinableOnScreen) {
+  struct Seen {
+    QString zonedDate, zonedTimes, bareTimes;
+  };
+  std::map<QByteArray, Seen> seen;
+  qint64 addedStart = 0;
+  for (const QByteArray zone : {QByteArray("Asia/Riyadh"), QByteArray("America/New_York")}) {
+    SCOPED_TRACE(zone.toStdString());
+    Client& app = startOnClasses({{"TZ", QString::fromLatin1(zone)}});
+    openClass(app, 4);
+    if (addedStart == 0) {
+      // Added while the schedule is open, far enough from a minute's turn that its minute is known here.
+      waitUntil([] { return QDateTime::currentSecsSinceEpoch() % 60 < 45; }, 20000);
+      addedStart = QDateTime::currentSecsSinceEpoch() + 5;
+      const QByteArray added = server->admin("POST", "/__admin/meetings",
+          R"({"class_id":10001,"provider":"Zoom","meeting_id":"555","topic":"Soon","start_in_seconds":5,"minutes":30})");
+      ASSERT_TRUE(added.contains("\"success\":true")) << added.toStdString();
+      ASSERT_TRUE(app.key("F5"));
+      // Between the live meeting and the one in ten minutes.
+      ASSERT_TRUE(waitForProperty(app, "meetingRow2", "state", "upcoming", 10000));
+      EXPECT_FALSE(app.property("meetingRow2", "enabled").toBool());
+      // Its start passes with the page left alone: the row turns live and can be tapped.
+      EXPECT_TRUE(waitForProperty(app, "meetingRow2", "state", "live", 15000));
+      EXPECT_TRUE(app.property("meetingRow2", "enabled").toBool());
+      app.screenshot(artifactsDir() + "/classes-added-live.png");
+    } else {
+      ASSERT_TRUE(app.waitFor("meetingRow4", 10000));
+      EXPECT_EQ(app.property("meetingRow2", "state").toString(), "live");
+    }
+    // The added meeting's day and start in this zone, on the twelve-hour clock with the day-period mark.
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(addedStart, QTimeZone(zone));
+    const QString marked = QLocale::c().toString(start.time(), "hh:mm AP").left(5) + " " +
+                           (start.time().hour() < 12 ? QString::fromUtf8("صباحًا") : QString::fromUtf8("مساءً"));
+    EXPECT_EQ(text("meetingRow2Cell0"), QLocale(QLocale::English, QLocale::UnitedStates).toString(start.date(), "MMM d, yyyy"));
+    EXPECT_TRUE(plain("meetingRow2Cell1").startsWith(marked)) << plain("meetingRow2Cell1").toStdString();
+    seen[zone] = {text("meetingRow1Cell0"), plain("meetingRow1Cell1"), plain("meetingRow3Cell1")};
+    client->closeAndWait();
+  }
+  // A time with its zone is one instant, shown eight hours apart; a bare time is the reader's wall time.
+  EXPECT_NE(seen["Asia/Riyadh"].zonedTimes, seen["America/New_York"].zonedTimes);
+  EXPECT_EQ(seen["Asia/Riyadh"].bareTimes, seen["America/New_York"].bareTimes);
+  EXPECT_FALSE(seen["Asia/Riyadh"].bareTimes.isEmpty());
 }

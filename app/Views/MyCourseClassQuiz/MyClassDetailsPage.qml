@@ -14,6 +14,8 @@ Page {
     readonly property bool failed: classes ? classes.detailsState.failed : false
     // A failed load with no class to show.
     readonly property bool blank: failed && !(classes && classes.hasClass)
+    // Meeting pages opened from here and not yet ended.
+    readonly property int openMeetingViews: classes ? classes.meetingViews : 0
     background: null
 
     ScreenKeys {

@@ -53,8 +53,10 @@ Column {
                         Text {
                             objectName: row.objectName + "Cell" + index
                             width: parent.width
-                            text: modelData[1]
-                            // The times hold Arabic day marks: the cell keeps the page's reading side.
+                            // The times hold Arabic day marks: the cell keeps the page's reading side, and its
+                            // line runs in the page's direction (a leading mark of that direction).
+                            text: (index === 1 && modelData[1] !== ""
+                                   ? (row.LayoutMirroring.enabled ? "\u200F" : "\u200E") : "") + modelData[1]
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             font.family: Assets.fontFamily

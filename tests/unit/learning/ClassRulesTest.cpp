@@ -131,10 +131,10 @@ TEST(ClassRules, RowTextsInTheSystemZone) {
     const char* date;
     const char* times;
   } cases[] = {
-      {"UTC", "Mar 7, 2024", "07:05 صباحًا - 08:35 صباحًا"},
-      {"Asia/Riyadh", "Mar 7, 2024", "10:05 صباحًا - 11:35 صباحًا"},
-      {"Pacific/Pago_Pago", "Mar 6, 2024", "08:05 مساءً - 09:35 مساءً"},
-      {"Pacific/Kiritimati", "Mar 7, 2024", "09:05 مساءً - 10:35 مساءً"},
+      {"UTC", "Mar 7, 2024", "\u206807:05 صباحًا\u2069 - \u206808:35 صباحًا\u2069"},
+      {"Asia/Riyadh", "Mar 7, 2024", "\u206810:05 صباحًا\u2069 - \u206811:35 صباحًا\u2069"},
+      {"Pacific/Pago_Pago", "Mar 6, 2024", "\u206808:05 مساءً\u2069 - \u206809:35 مساءً\u2069"},
+      {"Pacific/Kiritimati", "Mar 7, 2024", "\u206809:05 مساءً\u2069 - \u206810:35 مساءً\u2069"},
   };
   for (const auto& c : cases) {
     const RowTexts t = rowTexts(span, 90, true, QTimeZone(QByteArray(c.zone)));

@@ -1,6 +1,7 @@
 // The class details and joining a meeting against a recording server on real sockets: what goes out on the
 // wire (no token on the details, the token and encoded segments on the BigBlueButton request), what each
-// answer does, and what is handed to the system's address launcher. The clock is the test's.
+// answer does, what is handed to the system's address launcher and which meeting page opens in the app, with
+// what it may use and where it may go. The clock is the test's.
 #include "ServiceTest.h"
 
 #include "CartController.h"
@@ -10,6 +11,7 @@
 #include "PlatformFiles.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -113,7 +115,7 @@ TEST_F(ClassTest, DetailsWithoutTokenAScheduleByTheClockAndAFailedLoad) {
   EXPECT_EQ(state(2), "upcoming");
   const QVariantMap live = classes().schedule().at(1).toMap();
   EXPECT_EQ(live["date"].toString(), "Mar 9, 2024");
-  EXPECT_EQ(live["times"].toString(), QString::fromUtf8("03:50 مساءً - 04:50 مساءً"));
+  EXPECT_EQ(live["times"].toString(), QString::fromUtf8("\u206803:50 مساءً\u2069 - \u206804:50 مساءً\u2069"));
   EXPECT_EQ(live["duration"].toString(), "01:00");
   EXPECT_EQ(classes().instructor()["name"].toString(), "Mona");
 
@@ -150,13 +152,49 @@ TEST_F(ClassTest, ZoomOpensTheClientWhenTheSystemHasOneElseTheWebClient) {
   QCoro::waitFor(classes().joinMeeting(0));
   EXPECT_EQ(launcher->launched, QStringList{"zoomus://zoom.us/join?confno=857%2046&pwd=a%23b%26c"});
 
-  // Without a program for the scheme: Zoom's web client, the missing pass code written null.
+  // Without a program for the scheme: Zoom's web client in the app, the missing pass code written null.
   launcher->zoomClient = false;
   launcher->launched.clear();
   QCoro::waitFor(classes().joinMeeting(2));
   EXPECT_EQ(launcher->asked.last(), "zoomus://zoom.us/join?confno=123&pwd=null");
-  EXPECT_EQ(launcher->launched, QStringList{QString::fromStdString(server.origin()) + "/wc/123/join?pwd=null"});
+  EXPECT_TRUE(launcher->launched.isEmpty());
+  const QString web = QString::fromStdString(server.origin()) + "/wc/123/join?pwd=null";
+  EXPECT_EQ(classes().meetingAddress(), QUrl(web));
   EXPECT_FALSE(classes().joining());
+
+  // The page: the camera and microphone for the meeting's own origin only, nothing else for anyone.
+  const QUrl own = QUrl(web).adjusted(QUrl::RemovePath | QUrl::RemoveQuery);
+  struct Use {
+    QUrl origin;
+    const char* feature;
+    bool granted;
+  };
+  for (const Use& u : {Use{own, "camera", true}, Use{own, "microphone", true}, Use{own, "cameraAndMicrophone", true},
+                       Use{own, "location", false}, Use{own, "other", false},
+                       Use{QUrl("http://127.0.0.1:1"), "camera", false},
+                       Use{QUrl("https://zoom.example.org"), "cameraAndMicrophone", false}})
+    EXPECT_EQ(classes().meetingMayUse(u.origin, u.feature), u.granted) << u.origin.toString().toStdString() << " "
+                                                                         << u.feature;
+
+  // Its navigations: web pages load inside; the Zoom client's link goes to the system when it has a program
+  // for it; any other scheme goes nowhere.
+  EXPECT_TRUE(classes().meetingMayLoad(QUrl("https://zoom.example.org/wc/123/start")));
+  const QUrl clientLink("zoomus://zoom.us/join?confno=123");
+  EXPECT_FALSE(classes().meetingMayLoad(clientLink));
+  QTest::qWait(50);
+  EXPECT_EQ(launcher->asked.last(), clientLink.toString());
+  EXPECT_TRUE(launcher->launched.isEmpty()) << "no program for it";
+  launcher->zoomClient = true;
+  EXPECT_FALSE(classes().meetingMayLoad(clientLink));
+  QTest::qWaitFor([&] { return !launcher->launched.isEmpty(); }, 2000);
+  EXPECT_EQ(launcher->launched, QStringList{clientLink.toString()});
+  launcher->asked.clear();
+  for (const char* other : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "chrome://gpu",
+                            "vellora-unknown:join"})
+    EXPECT_FALSE(classes().meetingMayLoad(QUrl(other))) << other;
+  QTest::qWait(50);
+  EXPECT_TRUE(launcher->asked.isEmpty());
+  EXPECT_EQ(launcher->launched.size(), 1);
 }
 
 TEST_F(ClassTest, BigBlueButtonRunningWaitingAndRefused) {
@@ -175,15 +213,16 @@ TEST_F(ClassTest, BigBlueButtonRunningWaitingAndRefused) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].target, "/api/get-bbb-start-url/bbb%2F1/Sara%20Ali%2F..");
   EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-abc-123");
-  EXPECT_EQ(launcher->launched, QStringList{"https://bbb.example.org/html5client/join?s=1"});
+  EXPECT_EQ(classes().meetingAddress(), QUrl("https://bbb.example.org/html5client/join?s=1"));
+  EXPECT_TRUE(classes().meetingMayUse(QUrl("https://bbb.example.org"), "cameraAndMicrophone"));
 
   // A join address that is not a web address is never opened.
-  launcher->launched.clear();
+  QSignalSpy pages(&classes(), &ClassController::meetingAddressChanged);
   for (const char* url : {R"x("javascript:alert(1)")x", R"x("file:///etc/passwd")x", "null"}) {
     CustomSnackBar::instance()->dismiss();
     server.answer(path, 200, std::string(R"({"status":"running","url":)") + url + "}");
     QCoro::waitFor(classes().joinMeeting(0));
-    EXPECT_TRUE(launcher->launched.isEmpty()) << url;
+    EXPECT_EQ(pages.size(), 0) << url;
     EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
   }
 
@@ -198,7 +237,7 @@ TEST_F(ClassTest, BigBlueButtonRunningWaitingAndRefused) {
   QCoro::waitFor(classes().joinMeeting(0));
   EXPECT_EQ(CustomSnackBar::instance()->title(), HomeController::translate("Error"));
   EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
-  EXPECT_TRUE(launcher->launched.isEmpty());
+  EXPECT_EQ(pages.size(), 0);
 
   // Two taps while the first request is on its way: one request, one page.
   server.clear();
@@ -208,7 +247,8 @@ TEST_F(ClassTest, BigBlueButtonRunningWaitingAndRefused) {
   classes().join(0);
   QTest::qWaitFor([&] { return !classes().joining(); }, 5000);
   EXPECT_EQ(server.requestsTo(path).size(), 1u);
-  EXPECT_EQ(launcher->launched.size(), 1);
+  EXPECT_EQ(pages.size(), 1);
+  EXPECT_EQ(classes().meetingAddress(), QUrl("https://bbb.example.org/j"));
 
   // Without a stored token nothing is sent.
   server.clear();
@@ -231,18 +271,18 @@ TEST_F(ClassTest, JitsiOptionsReachTheRoomAndAnEmptyRoomOpensNothing) {
   EXPECT_EQ(classes().jitsiRoom(), "room one");
   EXPECT_EQ(classes().jitsiSubject(), "Club");
   QCoro::waitFor(classes().watchJitsi(true, true, false));
-  ASSERT_EQ(launcher->launched.size(), 1);
-  EXPECT_EQ(launcher->launched[0],
+  EXPECT_EQ(classes().meetingAddress().toString(QUrl::FullyEncoded),
             "https://meet.example.org/room%20one#config.startAudioOnly=true&config.startWithAudioMuted=true"
             "&config.startWithVideoMuted=false&config.prejoinPageEnabled=false&config.welcomePage.disabled=true"
             "&config.subject=%22Club%22&userInfo.displayName=%22Sara%20Ali%2F..%22"
             "&userInfo.email=%22sara%40example.org%22");
+  EXPECT_TRUE(launcher->launched.isEmpty());
 
-  launcher->launched.clear();
+  QSignalSpy pages(&classes(), &ClassController::meetingAddressChanged);
   QCoro::waitFor(classes().joinMeeting(2));
   EXPECT_EQ(classes().jitsiRoom(), "");
   QCoro::waitFor(classes().watchJitsi(true, true, true));
-  EXPECT_TRUE(launcher->launched.isEmpty());
+  EXPECT_EQ(pages.size(), 0);
   EXPECT_EQ(CustomSnackBar::instance()->message(), HomeController::translate("Unable to start live class"));
 }
 

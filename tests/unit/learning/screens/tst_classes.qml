@@ -95,7 +95,7 @@ Item {
             verify(!findChild(view, "meetingRow0").enabled);
             compare(findChild(view, "meetingRow1Cell2").text, "01:00");
             verify(/^\w{3} \d{1,2}, \d{4}$/.test(findChild(view, "meetingRow1Cell0").text));
-            verify(/^\d\d:\d\d (صباحًا|مساءً) - \d\d:\d\d (صباحًا|مساءً)$/.test(findChild(view, "meetingRow1Cell1").text));
+            verify(/^[\u200e\u200f]\u2068\d\d:\d\d (صباحًا|مساءً)\u2069 - \u2068\d\d:\d\d (صباحًا|مساءً)\u2069$/.test(findChild(view, "meetingRow1Cell1").text));
             compare(findChild(view, "meetingRow1Icon").name, "play");
             compare(findChild(view, "meetingRow2Icon").name, "pause");
             compare(findChild(view, "meetingRow0Icon").name, "stop");

@@ -16,8 +16,10 @@ PACKAGES=(
   qt6-pdf-dev qml6-module-qtquick-pdf yt-dlp
   # the video player (libmpv) and the test media it plays (made by ffmpeg at test time)
   libmpv-dev ffmpeg
-  # the embedded web view of the payment pages
+  # the embedded web view of the payment pages and the live meetings
   qt6-webengine-dev qml6-module-qtwebengine
+  # the address launcher's question "which program opens this scheme" (xdg-mime), and opening it (xdg-open)
+  xdg-utils
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev qtkeychain-qt6-dev
   libsqlite3-dev libssl-dev zlib1g-dev libquazip1-qt6-dev

@@ -213,7 +213,7 @@ Navigation navigationFor(const QUrl& target) {
 bool grants(const QUrl& meetingAddress, const QUrl& requestingOrigin, Feature feature) {
   if (feature != Feature::Camera && feature != Feature::Microphone && feature != Feature::CameraAndMicrophone)
     return false;
-  if (!isWebAddress(meetingAddress.toString())) return false;
+  if (!isWebAddress(meetingAddress.toString(QUrl::FullyEncoded))) return false;
   auto port = [](const QUrl& u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
   return meetingAddress.scheme().toLower() == requestingOrigin.scheme().toLower() &&
          meetingAddress.host().toLower() == requestingOrigin.host().toLower() &&

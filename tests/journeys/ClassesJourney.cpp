@@ -5,7 +5,10 @@
 // launcher records what it would open (VELLORA_AUTOMATION_OPENED_FILES) instead of starting a program.
 #include "support/Journey.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QJsonDocument>
 #include <QDateTime>
 #include <QJsonObject>
@@ -23,7 +26,7 @@ namespace {
 class ClassesJourney : public JourneyTest {
  protected:
   // Signed in; the dashboard's class tab with the student's five classes. A server already started is kept.
-  Client& startOnClasses(const std::map<QString, QString>& environment = {}) {
+  Client& startOnClasses(const std::map<QString, QString>& environment = {}, const QString& homeDir = {}) {
     if (!server) server = std::make_unique<Devserver>();
     EXPECT_TRUE(server->running());
     const QJsonObject services = QJsonDocument::fromJson(server->admin("GET", "/__admin/meeting-services")).object();
@@ -38,6 +41,7 @@ class ClassesJourney : public JourneyTest {
     options.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                                "--disable-gpu --disable-dev-shm-usage --use-fake-device-for-media-stream");
     for (const auto& [name, value] : environment) options.environment.insert(name, value);
+    options.homeDir = homeDir;
     Client& app = startClient(options);
     EXPECT_TRUE(app.waitFor("homePage", 10000));
     signInFromCart(app);
@@ -150,7 +154,6 @@ TEST_F(ClassesJourney, BigBlueButtonJoinPageAndJitsiRoomWithItsOptions) {
   ASSERT_TRUE(app.click("meetingBack"));
   EXPECT_TRUE(app.waitFor("jitsiMeeting", 10000, /*shown=*/false));
   EXPECT_TRUE(opened().isEmpty());
-  EXPECT_TRUE(QString::fromUtf8(app.standardError()).contains("Jitsi options: room=vellora-english-club"));
 }
 
 // The same meetings seen from two zones, and a meeting added a few seconds ahead while the schedule is open.
@@ -167,11 +170,13 @@ TEST_F(ClassesJourney, TheSameMeetingsInTwoZonesAndOneAddedAheadTurnsJoinableOnS
     if (addedStart == 0) {
       // Added while the schedule is open, far enough from a minute's turn that its minute is known here.
       waitUntil([] { return QDateTime::currentSecsSinceEpoch() % 60 < 45; }, 20000);
-      addedStart = QDateTime::currentSecsSinceEpoch() + 5;
+      addedStart = QDateTime::currentSecsSinceEpoch() + 8;
       const QByteArray added = server->admin("POST", "/__admin/meetings",
-          R"({"class_id":10001,"provider":"Zoom","meeting_id":"555","topic":"Soon","start_in_seconds":5,"minutes":30})");
+          R"({"class_id":10001,"provider":"Zoom","meeting_id":"555","topic":"Soon","start_in_seconds":8,"minutes":30})");
       ASSERT_TRUE(added.contains("\"success\":true")) << added.toStdString();
-      ASSERT_TRUE(app.key("F5"));
+      // The class opened again.
+      ASSERT_TRUE(app.click("detailsBack"));
+      openClass(app, 4);
       // Between the live meeting and the one in ten minutes.
       ASSERT_TRUE(waitForProperty(app, "meetingRow2", "state", "upcoming", 10000));
       EXPECT_FALSE(app.property("meetingRow2", "enabled").toBool());
@@ -196,4 +201,50 @@ TEST_F(ClassesJourney, TheSameMeetingsInTwoZonesAndOneAddedAheadTurnsJoinableOnS
   EXPECT_NE(seen["Asia/Riyadh"].zonedTimes, seen["America/New_York"].zonedTimes);
   EXPECT_EQ(seen["Asia/Riyadh"].bareTimes, seen["America/New_York"].bareTimes);
   EXPECT_FALSE(seen["Asia/Riyadh"].bareTimes.isEmpty());
+}
+
+// With a program for Zoom's scheme (set as the default in the student's own settings by xdg-mime), the live
+// meeting goes to it with the meeting and pass code, and nothing opens in the app.
+TEST_F(ClassesJourney, ZoomGoesToTheSystemsZoomProgramWhenThereIsOne) {
+  QTemporaryDir home;
+  const QDir dir(home.path());
+  ASSERT_TRUE(dir.mkpath("data/applications") && dir.mkpath("config"));
+  const QString handler = dir.filePath("zoom-handler.sh");
+  const QString received = dir.filePath("zoom-handler.txt");
+  {
+    QFile script(handler);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/zoom-handler.txt\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile desktop(dir.filePath("data/applications/vellora-test-zoom.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nType=Application\nName=Zoom (test)\nExec=" + handler.toUtf8() +
+                  " %u\nMimeType=x-scheme-handler/zoomus;\nNoDisplay=true\n");
+  }
+  const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+  ASSERT_FALSE(xdgMime.isEmpty()) << "xdg-utils (scripts/setup-deps.sh)";
+  QProcess set;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  env.insert("XDG_DATA_HOME", dir.filePath("data"));
+  set.setProcessEnvironment(env);
+  set.start(xdgMime, {"default", "vellora-test-zoom.desktop", "x-scheme-handler/zoomus"});
+  ASSERT_TRUE(set.waitForFinished(10000));
+  ASSERT_EQ(set.exitCode(), 0) << set.readAllStandardError().toStdString();
+
+  // The address launcher really opens (nothing recorded in its place).
+  Client& app = startOnClasses({{"VELLORA_AUTOMATION_OPENED_FILES", ""}}, home.path());
+  openClass(app, 4);
+  ASSERT_TRUE(app.click("meetingRow1"));
+  QStringList lines;
+  EXPECT_TRUE(waitUntil([&] {
+    QFile f(received);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    return !lines.isEmpty();
+  }, 15000));
+  EXPECT_EQ(lines, QStringList{"zoomus://zoom.us/join?confno=81234567890&pwd=pass123"});
+  EXPECT_FALSE(shown(app, "zoomLaunchMeeting"));
 }

@@ -227,6 +227,11 @@ TEST(ClassRules, MeetingPageDecisions) {
   for (const auto& p : permissions)
     EXPECT_EQ(grants(meeting, QUrl(QString::fromLatin1(p.origin)), p.feature), p.granted) << p.origin;
   EXPECT_FALSE(grants(QUrl("file:///tmp/x.html"), QUrl("file:///tmp/x.html"), Feature::Camera));
+  // A join address whose query or fragment holds blanks, quotes or Arabic is still the meeting's.
+  EXPECT_TRUE(grants(QUrl("http://127.0.0.1:4000/bigbluebutton/api/join?fullName=%D8%B3%D8%A7%D8%B1%D8%A9%20%D8%A8%D9%86"),
+                     QUrl("http://127.0.0.1:4000"), Feature::CameraAndMicrophone));
+  EXPECT_TRUE(grants(QUrl("https://meet.example.org/room#config.subject=%22Club%20one%22"),
+                     QUrl("https://meet.example.org"), Feature::Camera));
 }
 
 }  // namespace

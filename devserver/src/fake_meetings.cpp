@@ -1,24 +1,9 @@
 #include "fake_meetings.hpp"
+#include "html.hpp"
 
 namespace devserver {
 
 namespace {
-
-std::string html(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 void htmlReply(httplib::Response &res, const std::string &body)
 {

@@ -1,4 +1,5 @@
 #include "fakes.hpp"
+#include "html.hpp"
 
 #include "crypto.hpp"
 
@@ -38,22 +39,6 @@ std::string withQuery(const std::string &base, const std::vector<std::pair<std::
         sep = '&';
     }
     return url;
-}
-
-std::string html(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 std::string base64(const std::string &data)

@@ -115,6 +115,24 @@ class Driver:
                 raise RuntimeError(f"{name} never {'showed' if shown else 'went'}")
             time.sleep(0.05)
 
+    def do(self, **k):
+        r = self.cmd(**k)
+        if not r.get("ok"):
+            raise RuntimeError(f"command failed: {k}: {r}")
+        return r
+
+    def sign_in(self, email="student@vellora.test", password="student123"):
+        """From the first screen: the cart tab's sign-in form, then the welcome snackbar come and gone."""
+        self.wait("tabCart")
+        self.do(cmd="click", name="tabCart")
+        self.wait("signInEmailInput")
+        self.do(cmd="type", name="signInEmailInput", text=email)
+        self.do(cmd="type", name="signInPasswordInput", text=password)
+        self.do(cmd="click", name="signInButton")
+        self.wait("signInPage", shown=False)
+        self.wait("snackbar")
+        self.wait("snackbar", shown=False)
+
 
 def client_env(tmp, tag, origin, automation=None):
     env = dict(os.environ, VELLORA_SERVER_ORIGIN=origin, VELLORA_APP_DATA_DIR=os.path.join(tmp, f"app-{tag}"),

@@ -70,15 +70,10 @@ def main():
                 time.sleep(3.0)  # the page's processes wind down
                 return pss_kb(client.proc.pid)
 
-            wait("tabCart")
-            do(cmd="click", name="tabCart")
-            wait("signInEmailInput")
-            do(cmd="type", name="signInEmailInput", text="student@vellora.test")
-            do(cmd="type", name="signInPasswordInput", text="student123")
-            do(cmd="click", name="signInButton")
-            wait("signInPage", shown=False)
-            wait("snackbar")
-            wait("snackbar", shown=False)
+            try:
+                driver.sign_in()
+            except RuntimeError as e:
+                sys.exit(str(e))
             do(cmd="click", name="tabDashboard")
             wait("courseAndClass")
             do(cmd="click", name="dashboardTab1")

@@ -57,15 +57,10 @@ def main():
                 return (client.cpu_ns() - c0) / 1e6 / (time.monotonic() - t0)  # ms of CPU per second
 
             # Signed in, then the quiz tab, the 100-question quiz's details page.
-            wait("tabCart")
-            do(cmd="click", name="tabCart")
-            wait("signInEmailInput")
-            do(cmd="type", name="signInEmailInput", text="student@vellora.test")
-            do(cmd="type", name="signInPasswordInput", text="student123")
-            do(cmd="click", name="signInButton")
-            wait("signInPage", shown=False)
-            wait("snackbar")
-            wait("snackbar", shown=False)
+            try:
+                driver.sign_in()
+            except RuntimeError as e:
+                sys.exit(str(e))
             do(cmd="click", name="tabDashboard")
             wait("courseAndClass")
             do(cmd="click", name="dashboardTab2")

@@ -40,4 +40,21 @@ if [ -z "${VELLORA_VIDEO_RESOLVER:-}" ]; then
   export VELLORA_FAKE_MEDIA_ORIGIN="$origin/video-host"
 fi
 
+# Live classes: Zoom's web client and the Jitsi server are the real services (the client's defaults, or the
+# deployment settings). VELLORA_MEETING_STANDINS=1 points both at the demo server's stand-ins instead, for a
+# demo without the Internet. BigBlueButton's join addresses come from the demo server, so they are its stand-in.
+if [ "${VELLORA_MEETING_STANDINS:-}" = 1 ]; then
+  { read -r zoom_web_host; read -r jitsi_server; } < <(python3 - "$origin" "$data/admin-secret" <<'PY'
+import json, sys, urllib.request
+origin, secret_file = sys.argv[1], sys.argv[2]
+request = urllib.request.Request(origin + "/__admin/meeting-services",
+                                 headers={"X-Admin-Secret": open(secret_file).read().strip()})
+services = json.load(urllib.request.urlopen(request, timeout=10))
+print(services["zoom_web_host"]); print(services["jitsi_server"])
+PY
+)
+  export VELLORA_ZOOM_WEB_HOST="$zoom_web_host" VELLORA_JITSI_SERVER="$jitsi_server"
+  echo "Meeting stand-ins at $zoom_web_host" >&2
+fi
+
 VELLORA_SERVER_ORIGIN="$origin" build/bin/vellora_mobile "$@"

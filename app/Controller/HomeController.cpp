@@ -273,14 +273,14 @@ void CourseSearch::setSource(CourseListModel* source) {
   source_ = source;
   if (source_) {
     const auto reindex = [this] {
-      index();
+      keys_.clear();
       run();
     };
     connect(source_, &QAbstractItemModel::modelReset, this, reindex);
     connect(source_, &QAbstractItemModel::dataChanged, this, reindex);
   }
   emit sourceChanged();
-  index();
+  keys_.clear();
   run();
   emit shownChanged();
 }
@@ -298,8 +298,8 @@ CourseListModel* CourseSearch::shown() const {
 }
 
 void CourseSearch::index() {
-  keys_.clear();
-  if (!source_) return;
+  // Built on the first search over a list rather than with every load: most lists are never searched.
+  if (!source_ || !keys_.empty() || source_->courses().empty()) return;
   keys_.reserve(source_->courses().size());
   for (const Course& c : source_->courses())
     keys_.emplace_back(QString::fromStdString(c.title).toUpper(), QString::fromStdString(c.assignedInstructor).toUpper());
@@ -309,6 +309,7 @@ void CourseSearch::run() {
   CourseListModel* before = shown();
   std::vector<Course> found;
   if (source_ && !text_.isEmpty()) {
+    index();
     const QString needle = text_.toUpper();
     const std::vector<Course>& all = source_->courses();
     for (std::size_t i = 0; i < all.size() && i < keys_.size(); ++i)
@@ -591,7 +592,10 @@ void HomeController::startFilter(const QVariant& categoryId, const QString& pric
 }
 
 void HomeController::resetCourseList() {
-  courseList_.clear();
+  // A filter result must not stand as the whole list. The whole list itself stays while it reloads (the grid
+  // is hidden behind the activity indicator meanwhile): a reload that brings the same courses then redraws
+  // nothing, and one that fails keeps the courses and says so.
+  if (filterOn_) courseList_.clear();
   setListHeading(translate("All Courses"));
   setFilterOn(false);
   startFetchAllCourse();

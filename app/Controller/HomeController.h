@@ -177,7 +177,8 @@ class CourseSearch : public QObject {
   QPointer<CourseListModel> source_;
   QString text_;
   CourseListModel results_;
-  // Each source course's title and instructor, upper-cased once per source list rather than per keystroke.
+  // Each source course's title and instructor, upper-cased once per source list rather than per keystroke;
+  // empty until the list is first searched.
   std::vector<std::pair<QString, QString>> keys_;
 };
 

@@ -137,11 +137,23 @@ TEST_F(CatalogueTest, FilterQueryHeadingAndReset) {
   EXPECT_EQ(home().courseList()->count(), 0) << "a refused filter leaves the list empty";
   EXPECT_EQ(home().listHeading(), "kept");
 
+  QCoro::waitFor(home().filterCourse(QVariant(), "Free"));
+  ASSERT_TRUE(home().filterOn());
   server.answer("/api/get-all-courses", 200, courses(6));
   home().resetCourseList();
+  EXPECT_EQ(home().courseList()->count(), 0) << "a filter result never stands as the whole list";
   EXPECT_FALSE(home().filterOn());
   EXPECT_EQ(home().listHeading(), "All Courses");
   EXPECT_TRUE(QTest::qWaitFor([&] { return home().courseList()->count() == 6; }, 5000));
+
+  // The whole list stays while it reloads; a reload that fails keeps it and says why.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !home().listsBusy(); }, 5000));
+  server.answer("/api/get-all-courses", 500, "{}");
+  home().resetCourseList();
+  EXPECT_EQ(home().courseList()->count(), 6);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !home().listsBusy(); }, 5000));
+  EXPECT_EQ(home().courseList()->count(), 6);
+  EXPECT_TRUE(CustomSnackBar::instance()->visible()) << "the kept list says it did not refresh";
 }
 
 TEST_F(CatalogueTest, SearchNarrowsTheListOrShowsItAll) {

@@ -353,6 +353,49 @@ QString paypalSaleId(const QByteArray& reply) {
   return QString::fromStdString(j[at].get<std::string>());
 }
 
+bool InstamojoSettings::usable() const {
+  return !apiKey.isEmpty() && !authToken.isEmpty() && Deployment::providerAddressUsable(apiUrl) &&
+         Deployment::providerAddressUsable(serverOrigin);
+}
+
+InstamojoSettings instamojoSettings() {
+  return {app_config::paymentSetting("instamojo_api_url"), app_config::paymentSetting("instamojo_api_key"),
+          app_config::paymentSetting("instamojo_auth_token"), app_config::serverOrigin()};
+}
+
+std::optional<QList<QPair<QString, QString>>> instamojoRequestFields(const QString& amount, const QString& first,
+                                                                     const QString& last, const QString& email,
+                                                                     const QString& returnUrl) {
+  const auto rupees = mainUnitText(amount);
+  if (!rupees) return std::nullopt;
+  return QList<QPair<QString, QString>>{
+      {QStringLiteral("amount"), *rupees},
+      {QStringLiteral("purpose"), QStringLiteral("Order")},
+      {QStringLiteral("buyer_name"), first + last},
+      {QStringLiteral("email"), email},
+      {QStringLiteral("allow_repeated_payments"), QStringLiteral("true")},
+      {QStringLiteral("send_email"), QStringLiteral("false")},
+      {QStringLiteral("send_sms"), QStringLiteral("false")},
+      {QStringLiteral("redirect_url"), returnUrl},
+  };
+}
+
+QUrl instamojoPage(const QByteArray& reply) {
+  const json j = json::parse(reply.constData(), reply.constData() + reply.size(), nullptr, false);
+  const json::json_pointer at("/payment_request/longurl");
+  if (!j.is_object() || j.value("success", false) != true || !j.contains(at) || !j[at].is_string()) return {};
+  return QUrl(QString::fromStdString(j[at].get<std::string>()) + QStringLiteral("?embed=form"));
+}
+
+InstamojoVerdict instamojoVerdict(const QByteArray& reply) {
+  const json j = json::parse(reply.constData(), reply.constData() + reply.size(), nullptr, false);
+  if (!j.is_object() || j.value("success", false) != true) return {{}, QStringLiteral("PAYMENT STATUS FAILED")};
+  const json::json_pointer status("/payment/status"), id("/payment/payment_id");
+  if (j.contains(status) && j[status] == "Credit" && j.contains(id) && j[id].is_string())
+    return {QString::fromStdString(j[id].get<std::string>()), {}};
+  return {{}, QStringLiteral("Payment cancelled/failed. Please try again.")};
+}
+
 QString providerReference(const PaymentData& data) {
   if (!data.is_object()) return {};
   for (const char* key : {"transaction_id", "transection_id", "razorpay_payment_id"})
@@ -797,6 +840,9 @@ void PaymentController::continuePayment() {
     case PaymentRules::Flow::PayPal:
       runLogged(startPaypal());
       return;
+    case PaymentRules::Flow::Instamojo:
+      runLogged(startInstamojo());
+      return;
     case PaymentRules::Flow::Stripe:
       stripe_ = PaymentRules::stripeSettings();
       stripeCardForm_ = PaymentRules::stripeCardForm(stripe_);
@@ -879,6 +925,12 @@ void PaymentController::endProviderPage(QUrl url, int end) {
     } else {
       CustomSnackBar::instance()->bottom(tr_("Payment cancelled"), QStringLiteral("..."), /*success=*/false, 5000);
     }
+    return;
+  }
+  if (flow == PageFlow::Instamojo) {
+    // Back on the return address: the provider is asked how the payment went. The back arrow: nothing.
+    if (end == 0)
+      runLogged(checkInstamojo(QUrlQuery(url).queryItemValue(QStringLiteral("payment_id"), QUrl::FullyDecoded)));
     return;
   }
   if (flow == PageFlow::PayPal) {
@@ -1283,4 +1335,74 @@ QCoro::Task<void> PaymentController::executePaypal(QUrl back) {
   data["tracking"] = billingTracking_.toStdString();
   data["transection_id"] = sale.toStdString();
   co_await makePayment(QStringLiteral("Paypal"), data);
+}
+
+// ---- Instamojo ----
+
+QList<QPair<QByteArray, QByteArray>> PaymentController::instamojoHeaders() const {
+  QList<QPair<QByteArray, QByteArray>> headers;
+  headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+  headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+  headers.append(qMakePair(QByteArray("X-Api-Key"), instamojo_.apiKey.toUtf8()));
+  headers.append(qMakePair(QByteArray("X-Auth-Token"), instamojo_.authToken.toUtf8()));
+  return headers;
+}
+
+QCoro::Task<void> PaymentController::startInstamojo() {
+  instamojo_ = PaymentRules::instamojoSettings();
+  const auto fields = PaymentRules::instamojoRequestFields(checkoutAmount_, billingFirstName_, billingLastName_,
+                                                           billingEmail_, instamojo_.returnUrl());
+  if (!instamojo_.usable() || !fields) {
+    std::cerr << "error : the Instamojo checkout is not configured" << std::endl;
+    CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+    co_return;
+  }
+  QList<QUrl> ends;
+  ends << QUrl(instamojo_.returnUrl());
+  openProviderPage(PageFlow::Instamojo, QStringLiteral("Instamojo Payment"), QUrl(), ends);
+  QPointer<PaymentController> self(this);
+  QUrl page;
+  QString message;
+  try {
+    const QString url = instamojo_.apiUrl + QString::fromLatin1("/payment-requests/");
+    const QByteArray body = PaymentRules::formEncoded(*fields);
+    const HttpAnswer answer = co_await Http::send(url, QByteArray("POST"), instamojoHeaders(), body);
+    page = PaymentRules::instamojoPage(answer.body);
+    if (page.isEmpty()) message = RemoteServices::messageText(RemoteServices::parseLenient(answer.body));
+  } catch (const std::exception& e) {
+    logError(e);
+    message = Failure::pressMessage(Failure::of(e));
+  }
+  if (!self || pageFlow_ != PageFlow::Instamojo) co_return;
+  if (page.isEmpty() || !PaymentRules::loadsInView(page)) {
+    // The page keeps its indicator; the payer leaves by the back arrow.
+    CustomSnackBar::instance()->snackBarError(message.isEmpty() ? tr_("Something went wrong") : message);
+    co_return;
+  }
+  providerPage_ = page;
+  emit providerPageChanged();
+}
+
+QCoro::Task<void> PaymentController::checkInstamojo(QString paymentId) {
+  QPointer<PaymentController> self(this);
+  PaymentRules::InstamojoVerdict verdict{{}, QStringLiteral("PAYMENT STATUS FAILED")};
+  if (!paymentId.isEmpty()) {
+    try {
+      const QString url = instamojo_.apiUrl + QString::fromLatin1("/payments/") + Http::encode(paymentId) + '/';
+      const HttpAnswer answer = co_await Http::send(url, QByteArray("GET"), instamojoHeaders());
+      verdict = PaymentRules::instamojoVerdict(answer.body);
+    } catch (const std::exception& e) {
+      logError(e);
+    }
+  }
+  if (!self) co_return;
+  if (verdict.paymentId.isEmpty()) {
+    CustomSnackBar::instance()->snackBarError(tr_(verdict.problem));
+    co_return;
+  }
+  PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+  data["amount"] = checkoutAmount_.toStdString();
+  data["payment_method"] = "Instamojo";
+  data["transaction_id"] = verdict.paymentId.toStdString();
+  co_await makePayment(QStringLiteral("Instamojo"), data);
 }

@@ -141,6 +141,26 @@ std::optional<PaypalLinks> paypalLinks(const QByteArray& reply);
 // transactions[0].related_resources[0].sale.id of an executed payment ("" when missing).
 QString paypalSaleId(const QByteArray& reply);
 
+// Instamojo (API 1.1): the payment request's form fields (the amount in rupees with two decimals, the buyer's
+// names joined without a blank), the return address on the server's origin, and the status check's verdict.
+struct InstamojoSettings {
+  QString apiUrl, apiKey, authToken, serverOrigin;
+  bool usable() const;
+  QString returnUrl() const { return serverOrigin + QStringLiteral("/instamojo-payment/status"); }
+};
+InstamojoSettings instamojoSettings();
+std::optional<QList<QPair<QString, QString>>> instamojoRequestFields(const QString& amount, const QString& first,
+                                                                     const QString& last, const QString& email,
+                                                                     const QString& returnUrl);
+// The payment page of a created request ("" when the reply is not a success).
+QUrl instamojoPage(const QByteArray& reply);
+// The status check: the credited payment's id, or the message key to show.
+struct InstamojoVerdict {
+  QString paymentId;
+  QString problem;
+};
+InstamojoVerdict instamojoVerdict(const QByteArray& reply);
+
 // The provider's own reference of a payment in a report's data ("" for a payment the provider did not take:
 // the wallet's, SSLCommerz's empty report).
 QString providerReference(const PaymentData& data);
@@ -316,13 +336,16 @@ class PaymentController : public QObject {
   void stripeAlert(const QString& title, const QString& text);
 
  private:
-  enum class PageFlow { None, PayStack, Sslcommerz, RazorPay, PayPal };
+  enum class PageFlow { None, PayStack, Sslcommerz, RazorPay, PayPal, Instamojo };
   void openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends);
   void endProviderPage(QUrl url, int end);
   void startPaystack();
   QCoro::Task<void> startSslcommerz();
   QCoro::Task<void> startRazorpay();
   QCoro::Task<void> startPaypal();
+  QCoro::Task<void> startInstamojo();
+  QCoro::Task<void> checkInstamojo(QString paymentId);
+  QList<QPair<QByteArray, QByteArray>> instamojoHeaders() const;
   QCoro::Task<void> executePaypal(QUrl back);
   // A PayPal step failed: its text in a bar with "Close" for 10 seconds; the page keeps waiting.
   void paypalFailed(const QString& text);
@@ -364,6 +387,7 @@ class PaymentController : public QObject {
   QString paystackReference_;
   PaymentRules::PaypalSettings paypal_;
   QString paypalToken_, paypalExecute_;
+  PaymentRules::InstamojoSettings instamojo_;
   // Stripe: the screen's data (amount, e-mail), its pages, the method of the card entered, and which opening
   // of the screen a running step belongs to.
   void setStripeBusy(bool busy);

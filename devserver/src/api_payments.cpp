@@ -230,6 +230,23 @@ std::string paypalRefusal(FakeProviders &providers, const std::string &sale, dou
     return {};
 }
 
+// Asks Instamojo whether the payment was credited for the order's amount.
+std::string instamojoRefusal(FakeProviders &providers, const std::string &payment, double amount)
+{
+    if (payment.empty()) return "No Instamojo payment in the report";
+    httplib::Client cli(providers.instamojoOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    auto r = cli.Get(("/api/1.1/payments/" + percentEncoded(payment) + "/").c_str(),
+                     httplib::Headers{{"X-Api-Key", providers.keys().instamojoApiKey},
+                                      {"X-Auth-Token", providers.keys().instamojoAuthToken}});
+    const json j = r ? json::parse(r->body, nullptr, false) : json();
+    if (!r || r->status != 200 || !j.is_object() || !j.value("success", false)) return "Instamojo does not know this payment";
+    if (j["payment"].value("status", "") != "Credit") return "Instamojo reports this payment as " + j["payment"].value("status", "unknown");
+    if (j["payment"].value("amount", "") != twoDecimals(amount)) return "The amount paid does not match the order";
+    return {};
+}
+
 } // namespace
 
 // "{amount: 150.0, tracking: TRK-1}" -> {"amount": "150.0", "tracking": "TRK-1"}: the client's map text, its
@@ -480,6 +497,14 @@ void registerPaymentsApi(App &app)
                 return;
             }
             providerRef = sale;
+        } else if (gateway == "Instamojo") {
+            const std::string payment = data.count("transaction_id") ? data.at("transaction_id") : std::string();
+            const std::string why = instamojoRefusal(c.app.providers(), payment, amount);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
+            providerRef = payment;
         } else if (gateway == "Stripe") {
             const std::string intent = data.count("transaction_id") ? data.at("transaction_id") : std::string();
             const std::string why = stripeRefusal(c.app.providers(), intent, amount);
@@ -552,6 +577,12 @@ void registerPaymentsApi(App &app)
             return;
         }
         c.envelope(200, true, "Payment session created", j.value("GatewayPageURL", ""));
+    });
+
+    // Instamojo's return address (the app reads the payment's id on the way here and asks the provider itself).
+    app.get("/instamojo-payment/status", [](Ctx &c) {
+        c.res.set_content("<!doctype html><html><body><p>You can return to the app.</p></body></html>",
+                          "text/html; charset=utf-8");
     });
 
     // Where the providers' pages send the payer back; the app closes its page on the way here.

@@ -146,11 +146,14 @@ FakeProviders::FakeProviders(std::string host) : host_(std::move(host))
     keys_.razorpayKeySecret = randomHex(12);
     keys_.paypalClientId = "A" + randomHex(39) + "B";
     keys_.paypalClientSecret = "E" + randomHex(39) + "F";
+    keys_.instamojoApiKey = "test_" + randomHex(13) + "a";
+    keys_.instamojoAuthToken = "test_" + randomHex(13) + "b";
     routePaystack();
     routeSslcommerz();
     routeStripe();
     routeRazorpay();
     routePaypal();
+    routeInstamojo();
 }
 
 FakeProviders::~FakeProviders() { stop(); }
@@ -162,12 +165,16 @@ bool FakeProviders::start()
     stripePort_ = stripe_.bind_to_any_port(host_);
     razorpayPort_ = razorpay_.bind_to_any_port(host_);
     paypalPort_ = paypal_.bind_to_any_port(host_);
-    if (paystackPort_ <= 0 || sslPort_ <= 0 || stripePort_ <= 0 || razorpayPort_ <= 0 || paypalPort_ <= 0) return false;
+    instamojoPort_ = instamojo_.bind_to_any_port(host_);
+    if (paystackPort_ <= 0 || sslPort_ <= 0 || stripePort_ <= 0 || razorpayPort_ <= 0 || paypalPort_ <= 0 ||
+        instamojoPort_ <= 0)
+        return false;
     threads_.emplace_back([this] { paystack_.listen_after_bind(); });
     threads_.emplace_back([this] { ssl_.listen_after_bind(); });
     threads_.emplace_back([this] { stripe_.listen_after_bind(); });
     threads_.emplace_back([this] { razorpay_.listen_after_bind(); });
     threads_.emplace_back([this] { paypal_.listen_after_bind(); });
+    threads_.emplace_back([this] { instamojo_.listen_after_bind(); });
     return true;
 }
 
@@ -178,6 +185,7 @@ void FakeProviders::stop()
     stripe_.stop();
     razorpay_.stop();
     paypal_.stop();
+    instamojo_.stop();
     for (auto &t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
@@ -1046,6 +1054,120 @@ void FakeProviders::routePaypal()
     });
 }
 
+// Instamojo (API 1.1): payment requests made with the API key and auth token, the request's payment page
+// (embedded form), which sends the payer to the request's redirect address with the payment's id and status,
+// and the payment's details.
+void FakeProviders::routeInstamojo()
+{
+    auto authorised = [this](const httplib::Request &req) {
+        return req.get_header_value("X-Api-Key") == keys_.instamojoApiKey &&
+               req.get_header_value("X-Auth-Token") == keys_.instamojoAuthToken;
+    };
+    auto refuse = [](httplib::Response &res, int status, const std::string &message) {
+        res.status = status;
+        res.set_content(json{{"success", false}, {"message", message}}.dump(), "application/json");
+    };
+
+    instamojo_.Post("/api/1.1/payment-requests/", [this, authorised, refuse](const httplib::Request &req,
+                                                                            httplib::Response &res) {
+        record("instamojo", req);
+        if (!authorised(req)) return refuse(res, 401, "Invalid token.");
+        InstamojoRequest r;
+        r.amount = req.get_param_value("amount");
+        r.buyer = req.get_param_value("buyer_name");
+        r.email = req.get_param_value("email");
+        r.redirectUrl = req.get_param_value("redirect_url");
+        double amount = -1;
+        try {
+            std::size_t used = 0;
+            amount = std::stod(r.amount, &used);
+            if (used != r.amount.size()) amount = -1;
+        } catch (...) {
+        }
+        if (amount < 9) return refuse(res, 400, "Amount must be at least 9.");
+        if (req.get_param_value("purpose").empty()) return refuse(res, 400, "Purpose is required.");
+        if (!isWebAddress(r.redirectUrl)) return refuse(res, 400, "Enter a valid URL.");
+        r.id = randomHex(16);
+        r.status = "Pending";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", amount);
+        r.amount = text;
+        std::lock_guard lock(mutex_);
+        instamojoRequests_[r.id] = r;
+        res.status = 201;
+        res.set_content(json{{"success", true},
+                             {"payment_request",
+                              {{"id", r.id}, {"amount", r.amount}, {"purpose", req.get_param_value("purpose")},
+                               {"buyer_name", r.buyer}, {"email", r.email}, {"status", r.status},
+                               {"redirect_url", r.redirectUrl}, {"longurl", instamojoOrigin() + "/@vellora/" + r.id}}}}
+                            .dump(),
+                        "application/json");
+    });
+
+    auto form = [](httplib::Response &res, const InstamojoRequest &r, const std::string &notice) {
+        htmlReply(res, 200, cardPage("Instamojo", "INR " + r.amount + " - " + r.buyer, "/@vellora/" + r.id + "/pay",
+                                     "/@vellora/" + r.id + "/cancel", notice));
+    };
+
+    instamojo_.Get(R"(/@vellora/([0-9a-f]+))", [this, form](const httplib::Request &req, httplib::Response &res) {
+        record("instamojo", req);
+        std::lock_guard lock(mutex_);
+        auto it = instamojoRequests_.find(req.matches[1]);
+        if (it == instamojoRequests_.end() || it->second.status != "Pending") {
+            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+            return;
+        }
+        form(res, it->second, "");
+    });
+
+    instamojo_.Post(R"(/@vellora/([0-9a-f]+)/pay)", [this, form](const httplib::Request &req, httplib::Response &res) {
+        record("instamojo", req);
+        std::lock_guard lock(mutex_);
+        auto it = instamojoRequests_.find(req.matches[1]);
+        if (it == instamojoRequests_.end() || it->second.status != "Pending") {
+            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+            return;
+        }
+        InstamojoRequest &r = it->second;
+        const CardOutcome outcome = charge(req);
+        if (outcome == CardOutcome::Invalid) {
+            form(res, r, "Invalid card details");
+            return;
+        }
+        InstamojoPayment p{"MOJO" + randomHex(8), r.id, r.amount, outcome == CardOutcome::Pays ? "Credit" : "Failed"};
+        instamojoPayments_[p.id] = p;
+        if (p.status == "Credit") r.status = "Completed";
+        redirect(res, withQuery(r.redirectUrl, {{"payment_id", p.id}, {"payment_status", p.status}, {"payment_request_id", r.id}}));
+    });
+
+    instamojo_.Get(R"(/@vellora/([0-9a-f]+)/cancel)", [this](const httplib::Request &req, httplib::Response &res) {
+        record("instamojo", req);
+        std::lock_guard lock(mutex_);
+        auto it = instamojoRequests_.find(req.matches[1]);
+        if (it == instamojoRequests_.end()) {
+            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+            return;
+        }
+        redirect(res, withQuery(it->second.redirectUrl, {{"payment_request_id", it->first}}));
+    });
+
+    instamojo_.Get(R"(/api/1.1/payments/([A-Za-z0-9]+)/)", [this, authorised, refuse](const httplib::Request &req,
+                                                                                     httplib::Response &res) {
+        record("instamojo", req);
+        if (!authorised(req)) return refuse(res, 401, "Invalid token.");
+        std::lock_guard lock(mutex_);
+        auto it = instamojoPayments_.find(req.matches[1]);
+        if (it == instamojoPayments_.end()) return refuse(res, 404, "Not found.");
+        const InstamojoPayment &p = it->second;
+        res.set_content(json{{"success", true},
+                             {"payment",
+                              {{"payment_id", p.id}, {"status", p.status}, {"amount", p.amount}, {"currency", "INR"},
+                               {"payment_request", p.requestId}}}}
+                            .dump(),
+                        "application/json");
+    });
+}
+
 json clientPaymentSettings(const FakeProviders &fakes, const std::string &serverOrigin)
 {
     return json{
@@ -1071,6 +1193,9 @@ json clientPaymentSettings(const FakeProviders &fakes, const std::string &server
         {"paypal_client_secret", fakes.keys().paypalClientSecret},
         {"paypal_return_url", serverOrigin + "/payments/paypal/return"},
         {"paypal_cancel_url", serverOrigin + "/payments/paypal/cancel"},
+        {"instamojo_api_url", fakes.instamojoOrigin() + "/api/1.1"},
+        {"instamojo_api_key", fakes.keys().instamojoApiKey},
+        {"instamojo_auth_token", fakes.keys().instamojoAuthToken},
     };
 }
 

@@ -2,7 +2,8 @@
 // provider's published test-mode interface that the client and this server use: Paystack's checkout page and
 // transaction verification, SSLCommerz's payment session, payment page and transaction query, Stripe's card
 // form, payment methods and payment intents with their authentication page, Razorpay's orders, hosted checkout
-// and payments, PayPal's access token, payments, approval page, execution and sales.
+// and payments, PayPal's access token, payments, approval page, execution and sales, Instamojo's payment requests,
+// payment page and payment details.
 #pragma once
 
 #include <httplib.h>
@@ -37,6 +38,8 @@ struct ProviderKeys {
     std::string razorpayKeySecret; // 24 letters and digits
     std::string paypalClientId;     // 80 letters and digits
     std::string paypalClientSecret; // 80 letters and digits
+    std::string instamojoApiKey;    // test_ + 27 hexadecimal digits
+    std::string instamojoAuthToken; // test_ + 27 hexadecimal digits
 };
 
 class FakeProviders {
@@ -53,6 +56,7 @@ public:
     std::string stripeOrigin() const { return origin(stripePort_); }
     std::string razorpayOrigin() const { return origin(razorpayPort_); }
     std::string paypalOrigin() const { return origin(paypalPort_); }
+    std::string instamojoOrigin() const { return origin(instamojoPort_); }
     const ProviderKeys &keys() const { return keys_; }
 
     // Every request the fakes received (card numbers masked), oldest first.
@@ -92,6 +96,14 @@ private:
         std::string id, token, total, currency, returnUrl, cancelUrl, state, payerId, saleId; // created, approved
     };
     std::map<std::string, PaypalPayment> paypalPayments_; // by id
+    struct InstamojoRequest {
+        std::string id, amount, buyer, email, redirectUrl, status; // Pending, Completed
+    };
+    struct InstamojoPayment {
+        std::string id, requestId, amount, status; // Credit, Failed
+    };
+    std::map<std::string, InstamojoRequest> instamojoRequests_; // by id
+    std::map<std::string, InstamojoPayment> instamojoPayments_; // by id
     std::map<std::string, std::string> paypalTokens_;     // access tokens handed out
     std::map<std::string, std::string> razorpayCheckouts_; // checkout id -> order id, then its callback
     std::map<std::string, std::string> razorpayCallbacks_;  // checkout id -> callback address
@@ -104,11 +116,12 @@ private:
     void routeStripe();
     void routeRazorpay();
     void routePaypal();
+    void routeInstamojo();
 
     std::string host_;
     ProviderKeys keys_;
-    httplib::Server paystack_, ssl_, stripe_, razorpay_, paypal_;
-    int paystackPort_ = 0, sslPort_ = 0, stripePort_ = 0, razorpayPort_ = 0, paypalPort_ = 0;
+    httplib::Server paystack_, ssl_, stripe_, razorpay_, paypal_, instamojo_;
+    int paystackPort_ = 0, sslPort_ = 0, stripePort_ = 0, razorpayPort_ = 0, paypalPort_ = 0, instamojoPort_ = 0;
     std::vector<std::thread> threads_;
 
     mutable std::mutex mutex_;

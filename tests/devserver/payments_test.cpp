@@ -566,3 +566,41 @@ TEST_F(ProviderPayments, PaypalTokenPaymentApprovalExecutionAndTheServersCheck)
     EXPECT_EQ(report(sale, 200)["success"], true);
     EXPECT_EQ(myCourseIds(token).count(1), 1u);
 }
+
+TEST_F(ProviderPayments, InstamojoRequestPagePaymentAndTheServersCheck)
+{
+    get("/api/add-to-cart/1", token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    const json s = settings();
+    const std::string base = s["instamojo_api_url"];
+    auto [api, prefix] = reach(base + "/");
+    auto request = [&, &api = api, &prefix = prefix](const std::string &key, const std::string &amount) {
+        return api->Post(prefix + "payment-requests/",
+                         httplib::Headers{{"X-Api-Key", key}, {"X-Auth-Token", s["instamojo_auth_token"].get<std::string>()}},
+                         httplib::Params{{"amount", amount}, {"purpose", "Order"}, {"buyer_name", "SaraBenali"},
+                                         {"email", "student@vellora.test"},
+                                         {"redirect_url", server->origin() + "/instamojo-payment/status"}});
+    };
+    EXPECT_EQ(request("test_other", "2500.00")->status, 401);
+    auto made = request(s["instamojo_api_key"], "2500.00");
+    ASSERT_EQ(made->status, 201) << made->body;
+    auto [cli, path] = reach(json::parse(made->body)["payment_request"]["longurl"].get<std::string>());
+    ASSERT_EQ(cli->Get(path + "?embed=form")->status, 200);
+    auto payCard = [&, &cli = cli, &path = path](const char *number) {
+        auto r = cli->Post(path + "/pay", httplib::Params{{"number", number}, {"expiry", "12/39"}, {"cvv", "123"}});
+        EXPECT_EQ(r->status, 303);
+        const std::string back = r->get_header_value("Location");
+        EXPECT_EQ(back.rfind(server->origin() + "/instamojo-payment/status?", 0), 0u) << back;
+        const auto at = back.find("payment_id=") + 11;
+        return back.substr(at, back.find('&', at) - at);
+    };
+    auto report = [&](const std::string &id, int status) {
+        return pay("Instamojo", "{amount: 2500.0, payment_method: Instamojo, transaction_id: " + id + "}", token, status);
+    };
+    const std::string failed = payCard(kDeclined);
+    EXPECT_NE(report(failed, 422)["message"].get<std::string>().find("Failed"), std::string::npos);
+    const std::string credited = payCard(kPays);
+    EXPECT_EQ(report(credited, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    EXPECT_EQ(http->Get("/instamojo-payment/status?payment_id=" + credited)->status, 200);
+}

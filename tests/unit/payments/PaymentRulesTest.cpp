@@ -339,3 +339,32 @@ TEST(PaymentRules, PaypalPaymentForTheCheckoutAmountAndItsLinks) {
   EXPECT_EQ(PaymentRules::providerReference({{"amount", "1"}, {"transection_id", "4RR959"}}), "4RR959");
   EXPECT_EQ(PaymentRules::providerReference({{"amount", "1"}, {"tracking", "T"}}), "");
 }
+
+TEST(PaymentRules, InstamojoRequestPageAndStatusVerdict) {
+  const auto fields = PaymentRules::instamojoRequestFields("150.5", "Sara Amel", "Benali", "s@v.test",
+                                                           "http://127.0.0.1:8/instamojo-payment/status");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(PaymentRules::formEncoded(*fields),
+            "amount=150.50&purpose=Order&buyer_name=Sara%20AmelBenali&email=s%40v.test&allow_repeated_payments=true&"
+            "send_email=false&send_sms=false&redirect_url=http%3A%2F%2F127.0.0.1%3A8%2Finstamojo-payment%2Fstatus");
+  EXPECT_EQ(PaymentRules::instamojoRequestFields("19.99", "", "", "", "")->front().second, "19.99");
+  EXPECT_FALSE(PaymentRules::instamojoRequestFields("", "", "", "", ""));
+  EXPECT_EQ(PaymentRules::instamojoPage(R"({"success":true,"payment_request":{"longurl":"http://m/@v/ab"}})"),
+            QUrl("http://m/@v/ab?embed=form"));
+  EXPECT_TRUE(PaymentRules::instamojoPage(R"({"success":false,"message":"Invalid token."})").isEmpty());
+  const struct {
+    const char* reply;
+    const char* payment;
+    const char* problem;
+  } rows[] = {
+      {R"({"success":true,"payment":{"payment_id":"MOJO1","status":"Credit"}})", "MOJO1", ""},
+      {R"({"success":true,"payment":{"payment_id":"MOJO1","status":"Failed"}})", "", "Payment cancelled/failed. Please try again."},
+      {R"({"success":false,"message":"Not found."})", "", "PAYMENT STATUS FAILED"},
+      {"<html>", "", "PAYMENT STATUS FAILED"},
+  };
+  for (const auto& r : rows) {
+    const auto verdict = PaymentRules::instamojoVerdict(r.reply);
+    EXPECT_EQ(verdict.paymentId, r.payment) << r.reply;
+    EXPECT_EQ(verdict.problem, r.problem) << r.reply;
+  }
+}

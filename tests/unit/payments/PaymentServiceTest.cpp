@@ -576,3 +576,51 @@ TEST_F(PaymentTest, PaypalTokenPaymentApprovalExecuteAndCancel) {
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].fields.at("response"), "{amount: 120, tracking: TRK-OLD, transection_id: 4RR959}");
 }
+
+TEST_F(PaymentTest, InstamojoRequestPageReturnAndStatusCheck) {
+  pay().setCheckoutAmount("150.5");
+  server.answer("/api/my-billing-address", 200, kAddresses);
+  QCoro::waitFor(pay().getMyAddress());
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  d.serverOrigin = origin;
+  d.payments = QJsonObject{{"instamojo_api_url", origin + "/api/1.1"},
+                           {"instamojo_api_key", "test_key"},
+                           {"instamojo_auth_token", "test_token"}};
+  Deployment::setCurrent(d);
+  pay().setSelectedMethod("Instamojo");
+  server.answer("/api/1.1/payment-requests/", 201,
+                R"({"success":true,"payment_request":{"id":"r1","longurl":")" + server.origin() + R"(/@vellora/r1"}})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_EQ(pay().providerPage().toString(), origin + "/@vellora/r1?embed=form");
+  const auto asked = server.requestsTo("/api/1.1/payment-requests/");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header("X-Api-Key"), "test_key");
+  EXPECT_EQ(asked[0].header("X-Auth-Token"), "test_token");
+  EXPECT_EQ(asked[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(asked[0].body.substr(0, 48), "amount=150.50&purpose=Order&buyer_name=SaraBenal");
+  // Only the return address itself ends the page, not an address that merely contains it.
+  EXPECT_TRUE(pay().pageMayLoad(QUrl(origin + "/@vellora/r1/pay?next=" + origin + "/instamojo-payment/status")));
+  // Back with a payment that did not go through: the fixed message, no report.
+  server.answer("/api/1.1/payments/MOJO1/", 200, R"({"success":true,"payment":{"payment_id":"MOJO1","status":"Failed"}})");
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(origin + "/instamojo-payment/status?payment_id=MOJO1&payment_status=Failed")));
+  // (The error snackbar writes its message first-capital, as every standard snackbar does.)
+  const QString failed = CustomSnackBar::firstCapital("Payment cancelled/failed. Please try again.");
+  QTest::qWaitFor([&] { return bar().message() == failed; }, 3000);
+  EXPECT_EQ(bar().message(), failed);
+  EXPECT_TRUE(pay().providerPage().isEmpty());
+  EXPECT_EQ(server.requestsTo("/api/1.1/payments/MOJO1/")[0].header("X-Api-Key"), "test_key");
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/Instamojo").empty());
+  // Credited: reported with the payment's id.
+  server.answer("/api/1.1/payments/MOJO2/", 200, R"({"success":true,"payment":{"payment_id":"MOJO2","status":"Credit"}})");
+  server.answer("/api/make-payment/Instamojo", 200, R"({"success":true,"message":"Paid"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(origin + "/instamojo-payment/status?payment_id=MOJO2&payment_status=Credit")));
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/Instamojo").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto reported = server.requestsTo("/api/make-payment/Instamojo");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].fields.at("response"), "{amount: 150.5, payment_method: Instamojo, transaction_id: MOJO2}");
+}

@@ -164,7 +164,7 @@ TEST_F(DebianPackage, FileListsAndControlFields) {
   const QString depends = field(client_, "Depends");
   for (const char* package : {"libc6", "libqt6quick6", "libqt6qml6", "libqt6network6", "libqt6keychain1",
                               "qml6-module-qtquick-controls", "qml6-module-qtquick-layouts", "qt6-qpa-plugins",
-                              "libqt6svg6", "libsecret-1-0", "fonts-dejavu-core | fonts-noto-core"})
+                              "libqt6svg6", "libsecret-1-0", "libmpv2", "fonts-dejavu-core | fonts-noto-core"})
     EXPECT_TRUE(depends.contains(QString(package))) << package << " not in: " << depends.toStdString();
   EXPECT_FALSE(depends.contains("vellora")) << depends.toStdString();
   const QString serverDepends = field(server_, "Depends");

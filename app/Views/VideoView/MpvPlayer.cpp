@@ -7,6 +7,8 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include "MpvLibrary.h"
+
 #include <clocale>
 #include <iostream>
 

@@ -19,8 +19,8 @@ Item {
         objectName: "bootSplashImage"
         anchors.fill: parent
         visible: app.status !== Loader.Ready
-        // asked for once the window's size is known, so it is decoded once
-        source: boot.Window.width > 0 ? "image://splash/picture" : ""
+        // asked for once the window's size is known, so it is decoded once; let go once the screens show it
+        source: boot.Window.width > 0 && app.status !== Loader.Ready ? "image://splash/picture" : ""
         sourceSize: Qt.size(Math.ceil(boot.Window.width * Screen.devicePixelRatio),
                             Math.ceil(boot.Window.height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop

@@ -175,8 +175,16 @@ void readMembers(od::object object, Members& members)
     for (auto member : object) {
         od::field field;
         check(std::move(member).get(field));
+        // Keys are nearly always plain: read in place, unescaped only when they hold an escape.
         std::string_view key;
-        check(field.unescaped_key().get(key));
+        const char* raw = field.key().raw();
+        const char* end = raw;
+        while (*end != '"' && *end != '\\')
+            ++end;
+        if (*end == '"')
+            key = std::string_view(raw, static_cast<std::size_t>(end - raw));
+        else
+            check(field.unescaped_key().get(key));
         od::value& value = field.value();
         od::json_type type;
         check(value.type().get(type));
@@ -212,12 +220,13 @@ void readList(od::value& list, const char* what, const ListElement& element,
             skip(value);
             continue;
         }
-        const std::string at = std::string(what) + "[" + std::to_string(index++) + "]";
+        // Where an element is, for its error message only.
+        const auto at = [what, i = index++] { return std::string(what) + "[" + std::to_string(i) + "]"; };
         od::json_type itemType;
         check(value.type().get(itemType));
         if (itemType != od::json_type::object) {
             skip(value);
-            recordError = std::make_exception_ptr(RecordError(at + ": expected an object"));
+            recordError = std::make_exception_ptr(RecordError(at() + ": expected an object"));
             continue;
         }
         od::object object;
@@ -227,7 +236,7 @@ void readList(od::value& list, const char* what, const ListElement& element,
             element(&members, index - 1);
         } catch (const RecordError& error) {
             try {
-                rethrowUnder(at, error);
+                rethrowUnder(at(), error);
             } catch (const RecordError&) {
                 recordError = std::current_exception();
             }

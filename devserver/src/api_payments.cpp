@@ -247,6 +247,37 @@ std::string instamojoRefusal(FakeProviders &providers, const std::string &paymen
     return {};
 }
 
+// A signed call to Paytm's merchant interface (the body signed with the merchant key); its reply, or null.
+json paytmCall(FakeProviders &providers, const std::string &path, const json &body)
+{
+    httplib::Client cli(providers.paytmOrigin());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(10);
+    const json request{{"body", body}, {"head", {{"signature", hmacSha256Hex(providers.keys().paytmMerchantKey, body.dump())}}}};
+    auto r = cli.Post(path.c_str(), request.dump(), "application/json");
+    if (!r || r->status != 200) return json();
+    const json reply = json::parse(r->body, nullptr, false);
+    if (!reply.is_object() || !reply.contains("body") || !reply["body"].is_object() || !reply.contains("head") ||
+        !reply["head"].is_object() ||
+        reply["head"].value("signature", "") != hmacSha256Hex(providers.keys().paytmMerchantKey, reply["body"].dump()))
+        return json();
+    return reply;
+}
+
+// Asks Paytm for the transaction of the order (by the server's own tracking, never the client's word); the
+// transaction's id when it succeeded for the order's amount.
+std::string paytmRefusal(FakeProviders &providers, const std::string &tracking, double amount, std::string &txnId)
+{
+    const json reply = paytmCall(providers, "/v3/order/status", json{{"mid", providers.keys().paytmMid}, {"orderId", tracking}});
+    if (!reply.is_object()) return "Paytm could not be asked about this order";
+    const json &b = reply["body"];
+    const std::string status = b.value("resultInfo", json::object()).value("resultStatus", "");
+    if (status != "TXN_SUCCESS") return "Paytm reports this transaction as " + (status.empty() ? std::string("unknown") : status);
+    if (b.value("txnAmount", "") != twoDecimals(amount)) return "The amount paid does not match the order";
+    txnId = b.value("txnId", "");
+    return txnId.empty() ? "Paytm reports no transaction id" : std::string();
+}
+
 } // namespace
 
 // "{amount: 150.0, tracking: TRK-1}" -> {"amount": "150.0", "tracking": "TRK-1"}: the client's map text, its
@@ -431,8 +462,10 @@ void registerPaymentsApi(App &app)
             return;
         }
         const auto data = parseMapText(c.field("response"));
-        // The order paid: the one of the reported tracking, else the student's latest open one.
-        const auto tracking = data.count("tracking") ? data.at("tracking") : std::string();
+        // The order paid: the one of the reported tracking (Paytm's answer names it ORDERID), else the
+        // student's latest open one.
+        const char *trackingKey = gateway == "PayTM" ? "ORDERID" : "tracking";
+        const auto tracking = data.count(trackingKey) ? data.at(trackingKey) : std::string();
         Stmt find(db, tracking.empty()
                           ? "SELECT id, tracking, amount, status FROM orders WHERE user_id = ? ORDER BY id DESC LIMIT 1"
                           : "SELECT id, tracking, amount, status FROM orders WHERE user_id = ? AND tracking = ? "
@@ -505,6 +538,12 @@ void registerPaymentsApi(App &app)
                 return;
             }
             providerRef = payment;
+        } else if (gateway == "PayTM") {
+            const std::string why = paytmRefusal(c.app.providers(), orderTracking, amount, providerRef);
+            if (!why.empty()) {
+                c.fail(422, why);
+                return;
+            }
         } else if (gateway == "Stripe") {
             const std::string intent = data.count("transaction_id") ? data.at("transaction_id") : std::string();
             const std::string why = stripeRefusal(c.app.providers(), intent, amount);
@@ -577,6 +616,55 @@ void registerPaymentsApi(App &app)
             return;
         }
         c.envelope(200, true, "Payment session created", j.value("GatewayPageURL", ""));
+    });
+
+    // A Paytm transaction token for the student's open order: the transaction is opened at Paytm with the
+    // order's own amount (signed with the merchant key, which never leaves this server).
+    app.post("/api/paytm-order-generate", [](Ctx &c) {
+        auto u = c.requireUser();
+        if (!u) return;
+        if (c.field("user_id") != std::to_string(u->id)) {
+            c.fail(403, "This order belongs to another student");
+            return;
+        }
+        const std::string tracking = c.field("order_id");
+        Stmt find(c.db(), "SELECT amount FROM orders WHERE user_id = ? AND tracking = ? AND status = 'pending' "
+                          "ORDER BY id DESC LIMIT 1");
+        find.args(u->id, tracking);
+        if (tracking.empty() || !find.step()) {
+            c.fail(404, "No open order with this tracking id");
+            return;
+        }
+        const double amount = find.real(0);
+        double asked = -1;
+        try {
+            asked = std::stod(c.field("amount"));
+        } catch (...) {
+        }
+        if (c.field("currency") != "INR" || !sameAmount(asked, amount)) {
+            c.fail(422, "The amount does not match the order");
+            return;
+        }
+        FakeProviders &providers = c.app.providers();
+        const json body{{"requestType", "Payment"},
+                        {"mid", providers.keys().paytmMid},
+                        {"websiteName", "WEBSTAGING"},
+                        {"orderId", tracking},
+                        {"callbackUrl", providers.paytmOrigin() + "/theia/paytmCallback?ORDER_ID=" + tracking},
+                        {"txnAmount", {{"value", twoDecimals(amount)}, {"currency", "INR"}}},
+                        {"userInfo", {{"custId", "CUST_" + std::to_string(u->id)}}}};
+        const json reply = paytmCall(providers, "/theia/api/v1/initiateTransaction?mid=" + percentEncoded(providers.keys().paytmMid) +
+                                                    "&orderId=" + percentEncoded(tracking),
+                                     body);
+        if (!reply.is_object() || !reply.contains("body") ||
+            reply["body"].value("resultInfo", json::object()).value("resultStatus", "") != "S") {
+            c.fail(502, "Paytm refused the transaction" +
+                            (reply.is_object() && reply.contains("body")
+                                 ? ": " + reply["body"].value("resultInfo", json::object()).value("resultMsg", "")
+                                 : std::string()));
+            return;
+        }
+        c.send(200, json{{"success", true}, {"paytm", reply}, {"message", "Transaction token created"}});
     });
 
     // Instamojo's return address (the app reads the payment's id on the way here and asks the provider itself).

@@ -78,6 +78,20 @@ void redact(json &value)
     }
 }
 
+// Announces the whole of `body` but sends only its first `keep` bytes: the client sees the answer cut short.
+void cutBody(httplib::Response &res, std::string body, const std::string &type, std::size_t keep)
+{
+    auto full = std::make_shared<std::string>(std::move(body));
+    keep = std::min(keep, full->size());
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    res.set_content_provider(full->size(), type.empty() ? "application/octet-stream" : type.c_str(),
+                             [full, keep](size_t offset, size_t, httplib::DataSink &sink) {
+                                 if (offset < keep) sink.write(full->data() + offset, keep - offset);
+                                 return false; // stop: the rest of the announced length never comes
+                             });
+}
+
 // Finds the accepted socket that carries this request and shuts it down, so the client sees the
 // connection closed without any answer. The server's own write then fails and it closes the socket.
 void shutdownConnection(const httplib::Request &req)
@@ -321,6 +335,32 @@ bool App::startMeetings()
 bool App::startProviders()
 {
     providers_ = std::make_unique<FakeProviders>(opts_.host);
+    // The fault table reaches the stand-ins too, by "<provider>:<path>" (e.g. "instamojo:/api/1.1/payments/"):
+    // a delay, a dropped connection, or an answer in place of the provider's (a forced status, a body of the
+    // fault's own, a body cut short).
+    providers_->eachServer([this](const std::string &provider, httplib::Server &server) {
+        server.set_pre_routing_handler([this, provider](const httplib::Request &req, httplib::Response &res) {
+            using Outcome = httplib::Server::HandlerResponse;
+            const auto fault = takeFault(provider + ":" + req.path);
+            if (!fault) return Outcome::Unhandled;
+            if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+            if (fault->drop) {
+                shutdownConnection(req);
+                res.status = 500;
+                std::fprintf(stderr, "%s %s:%s dropped\n", req.method.c_str(), provider.c_str(), req.path.c_str());
+                return Outcome::Handled;
+            }
+            if (fault->status <= 0 && !fault->body && fault->truncate < 0) return Outcome::Unhandled;
+            res.status = fault->status > 0 ? fault->status : 200;
+            std::string body = fault->body.value_or(json{{"error", {{"description", "forced by the fault table"}}}}.dump());
+            if (fault->truncate >= 0)
+                cutBody(res, std::move(body), "application/json", static_cast<std::size_t>(fault->truncate));
+            else
+                res.set_content(body, "application/json");
+            std::fprintf(stderr, "%s %s:%s %d (fault)\n", req.method.c_str(), provider.c_str(), req.path.c_str(), res.status);
+            return Outcome::Handled;
+        });
+    });
     if (!providers_->start()) return false;
     const auto path = opts_.dataDir / "payment-settings.json";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -444,16 +484,7 @@ void App::wrap(Handler h, const httplib::Request &req, httplib::Response &res)
             res.set_content(*fault->body, ct.empty() ? "application/json" : ct.c_str());
         }
         if (fault->truncate >= 0) {
-            auto full = std::make_shared<std::string>(res.body);
-            auto keep = std::min<std::size_t>(static_cast<std::size_t>(fault->truncate), full->size());
-            auto ct = res.get_header_value("Content-Type");
-            res.body.clear();
-            res.headers.erase("Content-Type");
-            res.set_content_provider(full->size(), ct.empty() ? "application/octet-stream" : ct.c_str(),
-                                     [full, keep](size_t offset, size_t, httplib::DataSink &sink) {
-                                         if (offset < keep) sink.write(full->data() + offset, keep - offset);
-                                         return false; // stop: the rest of the announced length never comes
-                                     });
+            cutBody(res, res.body, res.get_header_value("Content-Type"), static_cast<std::size_t>(fault->truncate));
             logLine(std::to_string(res.status) + " truncated");
             return;
         }

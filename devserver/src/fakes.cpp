@@ -148,15 +148,29 @@ FakeProviders::FakeProviders(std::string host) : host_(std::move(host))
     keys_.paypalClientSecret = "E" + randomHex(39) + "F";
     keys_.instamojoApiKey = "test_" + randomHex(13) + "a";
     keys_.instamojoAuthToken = "test_" + randomHex(13) + "b";
+    keys_.paytmMid = "VELLORA" + randomHex(6) + "0";
+    keys_.paytmMerchantKey = randomHex(8);
     routePaystack();
     routeSslcommerz();
     routeStripe();
     routeRazorpay();
     routePaypal();
     routeInstamojo();
+    routePaytm();
 }
 
 FakeProviders::~FakeProviders() { stop(); }
+
+void FakeProviders::eachServer(const std::function<void(const std::string &, httplib::Server &)> &visit)
+{
+    visit("paystack", paystack_);
+    visit("sslcommerz", ssl_);
+    visit("stripe", stripe_);
+    visit("razorpay", razorpay_);
+    visit("paypal", paypal_);
+    visit("instamojo", instamojo_);
+    visit("paytm", paytm_);
+}
 
 bool FakeProviders::start()
 {
@@ -166,8 +180,9 @@ bool FakeProviders::start()
     razorpayPort_ = razorpay_.bind_to_any_port(host_);
     paypalPort_ = paypal_.bind_to_any_port(host_);
     instamojoPort_ = instamojo_.bind_to_any_port(host_);
+    paytmPort_ = paytm_.bind_to_any_port(host_);
     if (paystackPort_ <= 0 || sslPort_ <= 0 || stripePort_ <= 0 || razorpayPort_ <= 0 || paypalPort_ <= 0 ||
-        instamojoPort_ <= 0)
+        instamojoPort_ <= 0 || paytmPort_ <= 0)
         return false;
     threads_.emplace_back([this] { paystack_.listen_after_bind(); });
     threads_.emplace_back([this] { ssl_.listen_after_bind(); });
@@ -175,6 +190,7 @@ bool FakeProviders::start()
     threads_.emplace_back([this] { razorpay_.listen_after_bind(); });
     threads_.emplace_back([this] { paypal_.listen_after_bind(); });
     threads_.emplace_back([this] { instamojo_.listen_after_bind(); });
+    threads_.emplace_back([this] { paytm_.listen_after_bind(); });
     return true;
 }
 
@@ -186,6 +202,7 @@ void FakeProviders::stop()
     razorpay_.stop();
     paypal_.stop();
     instamojo_.stop();
+    paytm_.stop();
     for (auto &t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
@@ -1168,6 +1185,170 @@ void FakeProviders::routeInstamojo()
     });
 }
 
+// Paytm: the transaction token the merchant's server asks for (the request signed with the merchant key), the
+// payment page opened with that token, which answers by posting the transaction's fields to the callback address
+// (Paytm's own callback page), and the transaction status the merchant's server asks for.
+void FakeProviders::routePaytm()
+{
+    auto signedBody = [this](const httplib::Request &req, json &body) {
+        const json j = json::parse(req.body, nullptr, false);
+        if (!j.is_object() || !j.contains("body") || !j["body"].is_object() || !j.contains("head") ||
+            !j["head"].is_object())
+            return false;
+        body = j["body"];
+        return j["head"].value("signature", "") == hmacSha256Hex(keys_.paytmMerchantKey, body.dump());
+    };
+    auto answer = [this](httplib::Response &res, json body) {
+        const std::string signature = hmacSha256Hex(keys_.paytmMerchantKey, body.dump());
+        res.set_content(json{{"head", {{"responseTimestamp", std::to_string(std::time(nullptr)) + "000"},
+                                       {"version", "v1"},
+                                       {"signature", signature}}},
+                             {"body", std::move(body)}}
+                            .dump(),
+                        "application/json");
+    };
+    auto result = [](const char *status, const char *code, const std::string &message) {
+        return json{{"resultStatus", status}, {"resultCode", code}, {"resultMsg", message}};
+    };
+
+    paytm_.Post("/theia/api/v1/initiateTransaction", [=, this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        json body;
+        if (!signedBody(req, body))
+            return answer(res, {{"resultInfo", result("F", "2005", "Checksum provided is invalid")}});
+        const std::string mid = req.get_param_value("mid"), orderId = req.get_param_value("orderId");
+        if (mid != keys_.paytmMid || body.value("mid", "") != mid)
+            return answer(res, {{"resultInfo", result("F", "2013", "Mid in the query param doesn't match with the Mid send in the request")}});
+        if (orderId.empty() || body.value("orderId", "") != orderId)
+            return answer(res, {{"resultInfo", result("F", "2014", "OrderId in the query param doesn't match with the OrderId send in the request")}});
+        PaytmTx tx;
+        tx.orderId = orderId;
+        tx.callbackUrl = body.value("callbackUrl", "");
+        tx.customer = body.contains("userInfo") && body["userInfo"].is_object() ? body["userInfo"].value("custId", "") : "";
+        double amount = -1;
+        if (body.contains("txnAmount") && body["txnAmount"].is_object() && body["txnAmount"].value("currency", "") == "INR") {
+            try {
+                std::size_t used = 0;
+                const std::string value = body["txnAmount"].value("value", "");
+                amount = std::stod(value, &used);
+                if (used != value.size()) amount = -1;
+            } catch (...) {
+            }
+        }
+        if (body.value("requestType", "") != "Payment" || amount <= 0 || !isWebAddress(tx.callbackUrl) || tx.customer.empty())
+            return answer(res, {{"resultInfo", result("F", "501", "System Error")}});
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", amount);
+        tx.amount = text;
+        std::lock_guard lock(mutex_);
+        auto it = paytmTxs_.find(orderId);
+        if (it != paytmTxs_.end() && it->second.status == "TXN_SUCCESS")
+            return answer(res, {{"resultInfo", result("F", "325", "Duplicate Order Id.")}});
+        tx.token = randomHex(32);
+        tx.status = "PENDING";
+        paytmTxs_[orderId] = tx;
+        answer(res, {{"resultInfo", result("S", "0000", "Success")},
+                     {"txnToken", tx.token},
+                     {"isPromoCodeValid", false},
+                     {"authenticated", false}});
+    });
+
+    // The open transaction of a page's mid, order id and token, or nothing (the payer sees why).
+    auto openTx = [this](const httplib::Request &req, httplib::Response &res) -> PaytmTx * {
+        auto it = paytmTxs_.find(req.get_param_value("orderId"));
+        if (req.get_param_value("mid") != keys_.paytmMid || it == paytmTxs_.end() || it->second.token.empty() ||
+            it->second.token != req.get_param_value("txnToken")) {
+            noticeReply(res, 400, "Paytm", "Invalid txn token");
+            return nullptr;
+        }
+        if (it->second.status != "PENDING") {
+            noticeReply(res, 400, "Paytm", "This transaction is no longer open");
+            return nullptr;
+        }
+        return &it->second;
+    };
+    auto form = [this](httplib::Response &res, const PaytmTx &tx, const std::string &notice) {
+        const std::string q = "?mid=" + urlEncode(keys_.paytmMid) + "&orderId=" + urlEncode(tx.orderId) +
+                              "&txnToken=" + urlEncode(tx.token);
+        htmlReply(res, 200, cardPage("Paytm", "INR " + tx.amount + " - " + tx.orderId,
+                                     "/theia/api/v1/processTransaction" + q, "/theia/api/v1/cancelTransaction" + q, notice));
+    };
+    // The end of a transaction: its fields posted to the callback address by the page itself.
+    auto respond = [this](httplib::Response &res, PaytmTx &tx, bool paid, const char *code, const std::string &message) {
+        tx.status = paid ? "TXN_SUCCESS" : "TXN_FAILURE";
+        tx.txnId = "2026" + randomHex(8);
+        tx.bankTxnId = paid ? "7777" + randomHex(6) : "";
+        std::vector<std::pair<std::string, std::string>> fields = {
+            {"BANKNAME", paid ? "Vellora Test Bank" : ""}, {"BANKTXNID", tx.bankTxnId}, {"CURRENCY", "INR"},
+            {"GATEWAYNAME", "HDFC"}, {"MID", keys_.paytmMid}, {"ORDERID", tx.orderId}, {"PAYMENTMODE", "CC"},
+            {"RESPCODE", code}, {"RESPMSG", message}, {"STATUS", tx.status}, {"TXNAMOUNT", tx.amount},
+            {"TXNDATE", "2026-12-15 05:00:00.0"}, {"TXNID", tx.txnId}};
+        std::string signed_;
+        for (auto &[k, v] : fields) signed_ += v + "|";
+        fields.push_back({"CHECKSUMHASH", hmacSha256Hex(keys_.paytmMerchantKey, signed_)});
+        std::string page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Paytm</title></head><body>"
+                           "<p>Please wait, do not close this page.</p><form id=\"response\" method=\"post\" action=\"" +
+                           html(withQuery(tx.callbackUrl, {})) + "\">";
+        for (auto &[k, v] : fields) page += "<input type=\"hidden\" name=\"" + html(k) + "\" value=\"" + html(v) + "\">";
+        page += "</form><script>document.getElementById('response').submit();</script></body></html>";
+        htmlReply(res, 200, page);
+    };
+
+    auto show = [=, this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        std::lock_guard lock(mutex_);
+        if (PaytmTx *tx = openTx(req, res)) form(res, *tx, "");
+    };
+    paytm_.Get("/theia/api/v1/showPaymentPage", show);
+    paytm_.Post("/theia/api/v1/showPaymentPage", show);
+
+    paytm_.Post("/theia/api/v1/processTransaction", [=, this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        std::lock_guard lock(mutex_);
+        PaytmTx *tx = openTx(req, res);
+        if (!tx) return;
+        switch (charge(req)) {
+        case CardOutcome::Invalid:
+            return form(res, *tx, "Invalid card details");
+        case CardOutcome::Declined:
+            return respond(res, *tx, false, "227", "Your payment has been declined by your bank.");
+        case CardOutcome::Pays:
+            return respond(res, *tx, true, "01", "Txn Success");
+        }
+    });
+
+    paytm_.Get("/theia/api/v1/cancelTransaction", [=, this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        std::lock_guard lock(mutex_);
+        if (PaytmTx *tx = openTx(req, res)) respond(res, *tx, false, "141", "User has not completed transaction.");
+    });
+
+    // Paytm's own callback page (where the posted fields end when no app reads them).
+    paytm_.Post("/theia/paytmCallback", [this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        noticeReply(res, 200, "Paytm", "Transaction " + req.get_param_value("STATUS") + ". You can return to the app.");
+    });
+
+    paytm_.Post("/v3/order/status", [=, this](const httplib::Request &req, httplib::Response &res) {
+        record("paytm", req);
+        json body;
+        if (!signedBody(req, body)) return answer(res, {{"resultInfo", result("F", "2005", "Checksum provided is invalid")}});
+        if (body.value("mid", "") != keys_.paytmMid)
+            return answer(res, {{"resultInfo", result("F", "2013", "Invalid Mid")}});
+        std::lock_guard lock(mutex_);
+        auto it = paytmTxs_.find(body.value("orderId", ""));
+        if (it == paytmTxs_.end()) return answer(res, {{"resultInfo", result("TXN_FAILURE", "334", "Invalid Order Id.")}});
+        const PaytmTx &tx = it->second;
+        json out{{"resultInfo", tx.status == "TXN_SUCCESS" ? result("TXN_SUCCESS", "01", "Txn Success")
+                                : tx.status == "PENDING"  ? result("PENDING", "402", "Looks like the payment is not complete.")
+                                                          : result("TXN_FAILURE", "227", "Your payment has been declined by your bank.")},
+                 {"txnId", tx.txnId}, {"bankTxnId", tx.bankTxnId}, {"orderId", tx.orderId}, {"txnAmount", tx.amount},
+                 {"txnType", "SALE"}, {"gatewayName", "HDFC"}, {"mid", keys_.paytmMid}, {"paymentMode", "CC"},
+                 {"refundAmt", "0.00"}};
+        answer(res, out);
+    });
+}
+
 json clientPaymentSettings(const FakeProviders &fakes, const std::string &serverOrigin)
 {
     return json{
@@ -1196,6 +1377,10 @@ json clientPaymentSettings(const FakeProviders &fakes, const std::string &server
         {"instamojo_api_url", fakes.instamojoOrigin() + "/api/1.1"},
         {"instamojo_api_key", fakes.keys().instamojoApiKey},
         {"instamojo_auth_token", fakes.keys().instamojoAuthToken},
+        {"paytm_mid", fakes.keys().paytmMid},
+        {"paytm_callback_url", fakes.paytmOrigin() + "/theia/paytmCallback?"},
+        {"paytm_gateway_url", fakes.paytmOrigin()},
+        {"paytm_staging", true},
     };
 }
 

@@ -3,12 +3,14 @@
 // transaction verification, SSLCommerz's payment session, payment page and transaction query, Stripe's card
 // form, payment methods and payment intents with their authentication page, Razorpay's orders, hosted checkout
 // and payments, PayPal's access token, payments, approval page, execution and sales, Instamojo's payment requests,
-// payment page and payment details.
+// payment page and payment details, Paytm's transaction token, payment page (answering on its callback page)
+// and transaction status.
 #pragma once
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,8 @@ struct ProviderKeys {
     std::string paypalClientSecret; // 80 letters and digits
     std::string instamojoApiKey;    // test_ + 27 hexadecimal digits
     std::string instamojoAuthToken; // test_ + 27 hexadecimal digits
+    std::string paytmMid;           // 20 letters and digits
+    std::string paytmMerchantKey;   // 16 hexadecimal digits; only the LMS server holds it
 };
 
 class FakeProviders {
@@ -57,7 +61,11 @@ public:
     std::string razorpayOrigin() const { return origin(razorpayPort_); }
     std::string paypalOrigin() const { return origin(paypalPort_); }
     std::string instamojoOrigin() const { return origin(instamojoPort_); }
+    std::string paytmOrigin() const { return origin(paytmPort_); }
     const ProviderKeys &keys() const { return keys_; }
+    // Each provider's listener with its name ("paystack", "sslcommerz", "stripe", "razorpay", "paypal",
+    // "instamojo", "paytm"), before start().
+    void eachServer(const std::function<void(const std::string &, httplib::Server &)> &visit);
 
     // Every request the fakes received (card numbers masked), oldest first.
     nlohmann::ordered_json requests() const;
@@ -104,6 +112,10 @@ private:
     };
     std::map<std::string, InstamojoRequest> instamojoRequests_; // by id
     std::map<std::string, InstamojoPayment> instamojoPayments_; // by id
+    struct PaytmTx {
+        std::string orderId, amount, callbackUrl, customer, token, status, txnId, bankTxnId; // PENDING, TXN_SUCCESS, TXN_FAILURE
+    };
+    std::map<std::string, PaytmTx> paytmTxs_; // by order id
     std::map<std::string, std::string> paypalTokens_;     // access tokens handed out
     std::map<std::string, std::string> razorpayCheckouts_; // checkout id -> order id, then its callback
     std::map<std::string, std::string> razorpayCallbacks_;  // checkout id -> callback address
@@ -117,11 +129,13 @@ private:
     void routeRazorpay();
     void routePaypal();
     void routeInstamojo();
+    void routePaytm();
 
     std::string host_;
     ProviderKeys keys_;
-    httplib::Server paystack_, ssl_, stripe_, razorpay_, paypal_, instamojo_;
-    int paystackPort_ = 0, sslPort_ = 0, stripePort_ = 0, razorpayPort_ = 0, paypalPort_ = 0, instamojoPort_ = 0;
+    httplib::Server paystack_, ssl_, stripe_, razorpay_, paypal_, instamojo_, paytm_;
+    int paystackPort_ = 0, sslPort_ = 0, stripePort_ = 0, razorpayPort_ = 0, paypalPort_ = 0, instamojoPort_ = 0,
+        paytmPort_ = 0;
     std::vector<std::thread> threads_;
 
     mutable std::mutex mutex_;

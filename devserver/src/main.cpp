@@ -99,10 +99,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lms-devserver: cannot start the payment providers\n");
         return 1;
     }
-    std::fprintf(stderr, "lms-devserver: payment providers: paystack %s, sslcommerz %s, stripe %s, razorpay %s, paypal %s, instamojo %s\n",
+    std::fprintf(stderr, "lms-devserver: payment providers: paystack %s, sslcommerz %s, stripe %s, razorpay %s, paypal %s, instamojo %s, paytm %s\n",
                  app.providers().paystackOrigin().c_str(), app.providers().sslcommerzOrigin().c_str(),
                  app.providers().stripeOrigin().c_str(), app.providers().razorpayOrigin().c_str(),
-                 app.providers().paypalOrigin().c_str(), app.providers().instamojoOrigin().c_str());
+                 app.providers().paypalOrigin().c_str(), app.providers().instamojoOrigin().c_str(),
+                 app.providers().paytmOrigin().c_str());
     if (!app.startMeetings()) {
         std::fprintf(stderr, "lms-devserver: cannot start the meeting services\n");
         return 1;

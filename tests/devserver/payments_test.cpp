@@ -604,3 +604,111 @@ TEST_F(ProviderPayments, InstamojoRequestPagePaymentAndTheServersCheck)
     EXPECT_EQ(myCourseIds(token).count(1), 1u);
     EXPECT_EQ(http->Get("/instamojo-payment/status?payment_id=" + credited)->status, 200);
 }
+
+TEST_F(ProviderPayments, PaytmTokenPagePostedAnswerAndTheServersCheck)
+{
+    get("/api/add-to-cart/1", token);
+    const std::string tracking = cartTracking(token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    const std::string me = std::to_string(get("/api/user", token)["data"]["id"].get<std::int64_t>());
+    auto generate = [&](const std::string &user, const std::string &amount, int status) {
+        auto r = form("/api/paytm-order-generate", {{"user_id", user}, {"amount", amount}, {"currency", "INR"}, {"order_id", tracking}},
+                      token);
+        EXPECT_EQ(r->status, status) << r->body;
+        return body(r);
+    };
+    EXPECT_EQ(generate("999", "2500.0", 403)["success"], false);
+    EXPECT_EQ(generate(me, "1.0", 422)["success"], false);
+    const json made = generate(me, "2500.0", 200);
+    ASSERT_EQ(made["paytm"]["body"]["resultInfo"]["resultStatus"], "S") << made;
+    const std::string txnToken = made["paytm"]["body"]["txnToken"];
+    ASSERT_FALSE(txnToken.empty());
+
+    const json s = settings();
+    auto [cli, path] = reach(s["paytm_gateway_url"].get<std::string>() + "/theia/api/v1/showPaymentPage");
+    const std::string q = query({{"mid", s["paytm_mid"].get<std::string>()}, {"orderId", tracking}, {"txnToken", txnToken}});
+    EXPECT_EQ(cli->Get(path + query({{"mid", s["paytm_mid"].get<std::string>()}, {"orderId", tracking}, {"txnToken", "forged"}}))->status, 400);
+    ASSERT_EQ(cli->Get(path + q)->status, 200);
+    // The page's answer: a form posting the transaction's fields to the callback address.
+    auto answer = [&, &cli = cli](const char *number) {
+        auto r = cli->Post("/theia/api/v1/processTransaction" + q,
+                           httplib::Params{{"number", number}, {"expiry", "12/39"}, {"cvv", "123"}});
+        EXPECT_EQ(r->status, 200);
+        EXPECT_NE(r->body.find("action=\"" + s["paytm_callback_url"].get<std::string>() + "ORDER_ID=" + tracking + "\""),
+                  std::string::npos)
+            << r->body;
+        return r->body;
+    };
+    auto field = [](const std::string &page, const std::string &name) {
+        const std::string mark = "name=\"" + name + "\" value=\"";
+        const auto at = page.find(mark) + mark.size();
+        return page.substr(at, page.find('"', at) - at);
+    };
+    const std::string declined = answer(kDeclined);
+    EXPECT_EQ(field(declined, "STATUS"), "TXN_FAILURE");
+    EXPECT_EQ(field(declined, "ORDERID"), tracking);
+    auto report = [&](const std::string &page, int status) {
+        return pay("PayTM", "{ORDERID: " + field(page, "ORDERID") + ", STATUS: " + field(page, "STATUS") +
+                                ", TXNAMOUNT: " + field(page, "TXNAMOUNT") + ", TXNID: " + field(page, "TXNID") + "}",
+                   token, status);
+    };
+    EXPECT_NE(report(declined, 422)["message"].get<std::string>().find("TXN_FAILURE"), std::string::npos);
+    // The transaction closed with its answer: the same page cannot pay any more; a new token opens it again.
+    EXPECT_EQ(cli->Get(path + q)->status, 400);
+    const std::string again = generate(me, "2500.0", 200)["paytm"]["body"]["txnToken"];
+    const std::string q2 = query({{"mid", s["paytm_mid"].get<std::string>()}, {"orderId", tracking}, {"txnToken", again}});
+    auto paid = cli->Post("/theia/api/v1/processTransaction" + q2,
+                          httplib::Params{{"number", kPays}, {"expiry", "12/39"}, {"cvv", "123"}});
+    ASSERT_EQ(field(paid->body, "STATUS"), "TXN_SUCCESS");
+    EXPECT_EQ(field(paid->body, "TXNAMOUNT"), "2500.00");
+    EXPECT_EQ(report(paid->body, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+    EXPECT_EQ(report(paid->body, 200)["message"], "This order is already paid");
+    // A paid order takes no new transaction.
+    generate(me, "2500.0", 404);
+}
+
+TEST_F(ProviderPayments, AProviderFailingCutShortOrForgedPaysNothing)
+{
+    get("/api/add-to-cart/1", token);
+    const std::string tracking = cartTracking(token);
+    ASSERT_EQ(order(token, 1)["type"], "Paid");
+    const std::string me = std::to_string(get("/api/user", token)["data"]["id"].get<std::int64_t>());
+    auto fault = [&](const json &f) { ASSERT_EQ(http->Post("/__admin/faults", f.dump(), "application/json")->status, 200); };
+    auto generate = [&](int status) {
+        auto r = form("/api/paytm-order-generate",
+                      {{"user_id", me}, {"amount", "2500.0"}, {"currency", "INR"}, {"order_id", tracking}}, token);
+        EXPECT_EQ(r->status, status) << r->body;
+        return body(r);
+    };
+    const std::string initiate = "paytm:/theia/api/v1/initiateTransaction";
+    // Paytm answering 500, then a success cut short: no token; then slow but whole: the token.
+    fault({{"path", initiate}, {"status", 500}});
+    EXPECT_EQ(generate(502)["success"], false);
+    fault({{"path", initiate},
+           {"truncate", 40},
+           {"body", R"({"head":{"signature":"s"},"body":{"resultInfo":{"resultStatus":"S"},"txnToken":"x"}})"}});
+    EXPECT_EQ(generate(502)["success"], false);
+    fault({{"path", initiate}, {"delay_ms", 300}});
+    const std::string txnToken = generate(200)["paytm"]["body"]["txnToken"];
+    const json s = settings();
+    auto [cli, path] = reach(s["paytm_gateway_url"].get<std::string>() + "/theia/api/v1/processTransaction");
+    auto paid = cli->Post(path + query({{"mid", s["paytm_mid"].get<std::string>()}, {"orderId", tracking}, {"txnToken", txnToken}}),
+                          httplib::Params{{"number", kPays}, {"expiry", "12/39"}, {"cvv", "123"}});
+    ASSERT_NE(paid->body.find("TXN_SUCCESS"), std::string::npos);
+    const std::string report = "{ORDERID: " + tracking + ", STATUS: TXN_SUCCESS}";
+    // The provider's check failing, cut short, answering a success it did not sign, or never answering: the
+    // report is refused and the order stays open.
+    const std::string status = "paytm:/v3/order/status";
+    const std::string forged =
+        R"({"head":{"signature":"0"},"body":{"resultInfo":{"resultStatus":"TXN_SUCCESS"},"txnId":"1","txnAmount":"2500.00"}})";
+    for (const json &f : {json{{"path", status}, {"status", 503}}, json{{"path", status}, {"truncate", 30}, {"body", forged}},
+                          json{{"path", status}, {"body", forged}}, json{{"path", status}, {"drop", true}}}) {
+        fault(f);
+        EXPECT_EQ(pay("PayTM", report, token, 422)["success"], false) << f;
+        EXPECT_EQ(myCourseIds(token).count(1), 0u) << f;
+    }
+    // The provider answering again: the same report enrols.
+    EXPECT_EQ(pay("PayTM", report, token, 200)["success"], true);
+    EXPECT_EQ(myCourseIds(token).count(1), 1u);
+}

@@ -101,13 +101,14 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   QQuickStyle::setStyle(QStringLiteral("Material"));
   // Focus marks follow the input from the first event on.
   FocusVisible::instance();
-  Assets::loadFonts();
+  Assets::startLoadingFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
   if (!Deployment::current().usable()) {
     // Settings that can never reach a server are named, on standard error and in the window, instead of
     // a catalogue that stays empty.
     for (const QString& problem : Deployment::current().problems)
       std::cerr << "Deployment settings: " << problem.toStdString() << std::endl;
+    Assets::finishLoadingFonts();
     qml_register_types_Vellora();
     QTimer::singleShot(0, g_runtime, [] { g_runtime->showDeploymentProblems(); });
     return true;
@@ -153,6 +154,7 @@ QCoro::Task<void> AppRuntime::startSequence() {
   // 6. The screen tree, its texts looked up in the server's table (the site controller starts loading it).
   Registry::find<SiteController>();
   ServerTranslator::install(qml_);
+  Assets::finishLoadingFonts();
   qml_->rootContext()->setContextProperty(QStringLiteral("screensReady"), true);
 }
 

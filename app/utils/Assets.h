@@ -13,6 +13,11 @@ class Assets : public QObject {
  public:
   static void setRoot(const QString& folder);
   static QString root();
+  // The app's fonts: registered on a worker thread from `startLoadingFonts` (fontconfig's first use is slow and
+  // the start's first frame needs no text), made the program's font by `finishLoadingFonts` on the UI thread
+  // before any text is laid out. `loadFonts` does both at once.
+  static void startLoadingFonts();
+  static void finishLoadingFonts();
   static void loadFonts();
   // The family that stands in for the design's "AvenirNext".
   static QString fontFamily();

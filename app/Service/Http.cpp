@@ -51,10 +51,10 @@ void applyHeaders(QNetworkRequest& request, HeaderGroup group) {
   }
 }
 
-QNetworkRequest makeRequest(const QString& url, HeaderGroup group) {
+QNetworkRequest makeRequest(const QString& url, HeaderGroup group, int timeoutMs = 0) {
   QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(0);  // no time-out of our own
+  request.setTransferTimeout(timeoutMs);  // 0: no time-out of our own
   applyHeaders(request, group);
   return request;
 }
@@ -207,8 +207,8 @@ QCoro::Task<HttpAnswer> send(QString url, QByteArray verb, QList<QPair<QByteArra
   co_return co_await finish(sendOnce(request, verb, std::move(body)));
 }
 
-QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers) {
-  co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers), "POST", std::move(json)));
+QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers, int timeoutMs) {
+  co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers, timeoutMs), "POST", std::move(json)));
 }
 
 QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers) {

@@ -73,7 +73,8 @@ QString encode(const QString& value);
 // Every request is sent at most once: the network layer never repeats one by itself (a reset connection
 // is a failure for the caller, not a second request on the wire).
 QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers);
-QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers);
+// timeoutMs: a request with no data moving for that long fails as Unreachable (0: no time-out of our own).
+QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers, int timeoutMs = 0);
 QCoro::Task<HttpAnswer> postForm(QString path, QList<QPair<QString, QString>> fields, HeaderGroup headers,
                                  std::optional<FilePart> file = std::nullopt);
 QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers);

@@ -139,8 +139,9 @@ class RemoteServices {
   // ---- end checkout and payments ----
 
   // ---- quizzes ----
-  // POST /quiz-single-submit with the token and the answer's JSON body: true exactly for a 200.
-  static QCoro::Task<bool> singleAnswerSubmit(QByteArray body);
+  // POST /quiz-single-submit with the token and the answer's JSON body: true exactly for a 200. With a
+  // time-out, an answer that does not come in that time is a NetworkError.
+  static QCoro::Task<bool> singleAnswerSubmit(QByteArray body, int timeoutMs = 0);
   // POST /quiz-final-submit with the token and the final body: true for a 200, otherwise nothing.
   static QCoro::Task<std::optional<bool>> finalQuizSubmit(QByteArray body);
   // POST /quiz-result-preview/{id} with the token, no body: 200 -> the attempt as evaluated.

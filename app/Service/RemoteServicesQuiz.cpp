@@ -5,8 +5,9 @@
 #include "Model/Quiz/MyQuizResultsModel.h"
 #include "Model/Quiz/QuestionResultModel.h"
 
-QCoro::Task<bool> RemoteServices::singleAnswerSubmit(QByteArray body) {
-  const HttpAnswer answer = co_await Http::postJson(QStringLiteral("/quiz-single-submit"), body, HeaderGroup::WithToken);
+QCoro::Task<bool> RemoteServices::singleAnswerSubmit(QByteArray body, int timeoutMs) {
+  const HttpAnswer answer =
+      co_await Http::postJson(QStringLiteral("/quiz-single-submit"), body, HeaderGroup::WithToken, timeoutMs);
   co_return answer.status == 200;
 }
 

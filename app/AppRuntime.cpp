@@ -9,6 +9,7 @@
 #include "LocalStore.h"
 #include "QuizClock.h"
 #include "Registry.h"
+#include "WindowClose.h"
 #include "SiteController.h"
 #include "ServerTranslator.h"
 #include "SiteSettings.h"
@@ -148,6 +149,7 @@ QCoro::Task<void> AppRuntime::startSequence() {
   // 3-5. Media engine (the players bring their own), bindings, the notification channel.
   setUpNotificationChannel(host_.messenger);
   setUpAutomationChannel(host_.messenger);
+  WindowClose::connectTo(host_.messenger);
   DashboardBinding::dependencies();
   // 7. The site settings, not waited for.
   runLogged(SiteSettings::loadCurrencySymbol());

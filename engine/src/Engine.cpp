@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -20,6 +22,47 @@
 #include <iostream>
 
 namespace {
+
+#if defined(_WIN32)
+constexpr uint32_t kCloseMessage = 0x0010;  // WM_CLOSE
+#else
+constexpr uint32_t kCloseMessage = VELLORA_WM_CLOSE;
+#endif
+
+// Closes the top-level window the view is embedded in, as its close button would (later, on the loop).
+void closeTopLevel(VelloraViewControllerState* controller) {
+  if (!controller->window) return;
+#if defined(_WIN32)
+  const HWND top = GetAncestor(reinterpret_cast<HWND>(controller->window->winId()), GA_ROOT);
+  if (top) PostMessageW(top, WM_CLOSE, 0, 0);
+#else
+  QWindow* top = controller->window.get();
+  while (top->parent()) top = top->parent();
+  QMetaObject::invokeMethod(top, [top] { top->close(); }, Qt::QueuedConnection);
+#endif
+}
+
+// The app's side of the window's close: "holdClose" {"hold": bool} holds or frees it, "close" closes the
+// window after all (the hold ends).
+void windowChannel(const char* method, const char* arguments, VelloraReplyRef reply, void* userData) {
+  auto* controller = static_cast<VelloraViewControllerState*>(userData);
+  const std::string_view m(method);
+  if (m == "holdClose") {
+    const QJsonObject args = QJsonDocument::fromJson(QByteArray(arguments)).object();
+    if (!args.value(QStringLiteral("hold")).isBool()) {
+      VelloraReplyError(reply, "bad-arguments", "holdClose needs a boolean \"hold\"", nullptr);
+      return;
+    }
+    controller->closeHeld = args.value(QStringLiteral("hold")).toBool();
+    VelloraReplySuccess(reply, nullptr);
+  } else if (m == "close") {
+    controller->closeHeld = false;
+    closeTopLevel(controller);
+    VelloraReplySuccess(reply, nullptr);
+  } else {
+    VelloraReplyNotImplemented(reply);
+  }
+}
 
 constexpr const char* kRegistrarBeforeRun =
     "Cannot get plugin registrar on an engine that isn't running; call Run first.";
@@ -174,6 +217,7 @@ VelloraViewControllerRef VelloraViewControllerCreate(int width, int height, Vell
   controller->window->resize(QSize(static_cast<int>(width / ratio), static_cast<int>(height / ratio)));
   controller->view.window = controller->window.get();
   engine->view = controller->window.get();
+  VelloraMessengerSetMethodHandler(&engine->messenger, "vellora/window", &windowChannel, controller.get());
   if (!VelloraEngineRun(engine)) {
     engine->view = nullptr;
     VelloraEngineDestroy(engine);
@@ -188,6 +232,7 @@ void VelloraViewControllerDestroy(VelloraViewControllerRef controller) {
   controller->automation.reset();
   VelloraEngineState* engine = controller->engine;
   if (engine) {
+    VelloraMessengerSetMethodHandler(&engine->messenger, "vellora/window", nullptr, nullptr);
     engine->context.reset();
     if (controller->window) controller->window->setSource(QUrl());
   }
@@ -209,10 +254,15 @@ void VelloraViewControllerForceRedraw(VelloraViewControllerRef controller) {
 }
 
 bool VelloraViewControllerHandleTopLevelWindowMessage(VelloraViewControllerRef controller, VelloraNativeWindow,
-                                                      uint32_t, uintptr_t, intptr_t, intptr_t* result) {
-  // The Qt view handles its own input; the host keeps every top-level message.
+                                                      uint32_t message, uintptr_t, intptr_t, intptr_t* result) {
   if (result) *result = 0;
-  (void)controller;
+  // A held close stays open: the app is asked, and closes the window itself if it goes after all.
+  if (controller && controller->closeHeld && message == kCloseMessage && controller->engine) {
+    VelloraMessengerInvokeMethod(&controller->engine->messenger, "vellora/close-requests", "closeRequested", "{}",
+                                 nullptr, nullptr);
+    return true;
+  }
+  // The Qt view handles its own input; the host keeps every other top-level message.
   return false;
 }
 

@@ -58,4 +58,7 @@ struct VelloraViewControllerState {
   std::unique_ptr<QQuickView> window;
   VelloraViewState view;
   std::unique_ptr<Automation> automation;
+  // The app holds the top-level window's close (channel "vellora/window", "holdClose"): a close then goes
+  // to the app as "closeRequested" on "vellora/close-requests" instead of closing the window.
+  bool closeHeld = false;
 };

@@ -34,8 +34,9 @@ class TopLevelWindow final : public QWindow {
         send(VELLORA_WM_FONTCHANGE, &result);
         break;
       case QEvent::Close:
-        event->accept();
+        // The host lets the window go (and forgets it), unless the app holds the close: then it stays.
         send(VELLORA_WM_CLOSE, &result);
+        event->setAccepted(owner_ == nullptr);
         return true;
       default:
         break;

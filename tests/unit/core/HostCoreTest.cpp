@@ -179,6 +179,9 @@ TEST(HostCore, MessagesOfBothPlatformsAreHandledByOneRule) {
       {Platform::Linux, VELLORA_WM_CLOSE, false, true, {"engine-destroyed", "destroy-window", "quit"}},
       {Platform::Linux, 77, false, false, {}},
       {Platform::Linux, VELLORA_WM_SIZE, true, true, {}},
+      // A close the app holds: the window and the engine stay.
+      {Platform::Linux, VELLORA_WM_CLOSE, true, true, {}},
+      {Platform::Win32, win32msg::kClose, true, true, {}},
       {Platform::Win32, win32msg::kSize, false, true, {"resize 100"}},
       {Platform::Win32, win32msg::kActivate, false, true, {"focus"}},
       {Platform::Win32, win32msg::kFontChange, false, false, {"fonts"}},

@@ -8,8 +8,11 @@
 #include "Service/RemoteServices.h"
 #include "utils/Async.h"
 #include "utils/CustomSnackBar.h"
+#include "Service/WindowClose.h"
 
 #include <QColor>
+
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
@@ -17,6 +20,8 @@ namespace {
 constexpr qint64 kWarmUpMs = 2000;
 constexpr qint64 kPauseMs = 3000;
 constexpr qint64 kAbsenceDialogMs = 2000;
+constexpr qint64 kAnnouncementMs = 5000;
+constexpr int kAnswerSends = 3;  // the first and two more
 
 QString textOf(const nlohmann::json& v) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
@@ -33,10 +38,17 @@ nlohmann::json jsonOf(const QVariant& v) {
 }  // namespace
 
 QuestionController::QuestionController(QObject* parent)
-    : QObject(parent), clock_(QuizClock::current()), random_(std::random_device{}()) {}
+    : QObject(parent), clock_(QuizClock::current()), random_(std::random_device{}()) {
+  connect(WindowClose::instance(), &WindowClose::closeRequested, this, [this] {
+    if (!WindowClose::instance()->held()) return;
+    closeAsked_ = true;
+    emit leaveAsked();
+  });
+}
 
 QuestionController::~QuestionController() {
-  for (quint64 id : {tickId_, expiryId_, pauseId_, warmUpId_, absenceId_})
+  holdClose(false);
+  for (quint64 id : {tickId_, expiryId_, pauseId_, warmUpId_, absenceId_, announcementId_})
     if (id) clock_->cancel(id);
 }
 
@@ -64,6 +76,7 @@ void QuestionController::startController(const Quiz& quiz) {
   if (quiz.randomQuestion == 1) std::shuffle(attempt_.begin(), attempt_.end(), random_);
   const std::size_t n = attempt_.size();
   submitted_.assign(n, false);
+  unsent_.assign(n, false);
   types_.clear();
   for (const Assign& a : attempt_)
     types_.push_back(a.questionBank ? a.questionBank->type : std::nullopt);
@@ -72,10 +85,16 @@ void QuestionController::startController(const Quiz& quiz) {
   fieldErrors_.assign(n, QString());
   index_ = 0;
   ending_ = false;
+  closeAsked_ = false;
+  holdClose(true);
   endFailure_.clear();
   absences_ = 0;
   away_ = false;
   resultPreview_ = QuizResultModel{};
+  if (announcementId_) clock_->cancel(announcementId_);
+  announcementId_ = 0;
+  announcement_.clear();
+  emit announcementChanged();
   warmingUp_ = true;
   if (warmUpId_) clock_->cancel(warmUpId_);
   warmUpId_ = clock_->after(kWarmUpMs, [this] {
@@ -125,6 +144,7 @@ void QuestionController::startPeriod(int expiryIndex) {
   expiryIndex_ = expiryIndex;
   const qint64 length = *quiz_.questionTime * 60 * 1000;
   deadline_ = clock_->now() + length;
+  secondsBefore_ = length / 1000;
   running_ = true;
   expiryId_ = clock_->after(length, [this] {
     expiryId_ = 0;
@@ -152,8 +172,31 @@ void QuestionController::scheduleTick() {
   tickId_ = clock_->after(delay, [this] {
     tickId_ = 0;
     emit tick();
+    announceIfDue();
     scheduleTick();
   });
+}
+
+void QuestionController::announceIfDue() {
+  const int now = remainingSeconds();
+  const int moment = QuizRules::announcementCrossed(quiz_, secondsBefore_, now);
+  secondsBefore_ = now;
+  if (!moment || ending_) return;
+  if (announcementId_) clock_->cancel(announcementId_);
+  announcement_ = translated(QuizRules::announcementKey(moment));
+  emit announcementChanged();
+  announcementId_ = clock_->after(kAnnouncementMs, [this] {
+    announcementId_ = 0;
+    announcement_.clear();
+    emit announcementChanged();
+  });
+}
+
+int QuestionController::unansweredCount() const { return QuizRules::unanswered(submitted_, unsent_); }
+
+QString QuestionController::leaveDetail() const {
+  const int open = unansweredCount();
+  return open ? translated("Unanswered questions") + QStringLiteral(": ") + QString::number(open) : QString();
 }
 
 void QuestionController::onExpiry() {
@@ -267,7 +310,13 @@ bool QuestionController::isSubmitted(int i) const {
   return i >= 0 && i < questionCount() && submitted_[static_cast<std::size_t>(i)];
 }
 
-int QuestionController::circle(int i) const { return static_cast<int>(QuizRules::circle(isSubmitted(i), i == index_)); }
+bool QuestionController::isUnsent(int i) const {
+  return i >= 0 && i < questionCount() && unsent_[static_cast<std::size_t>(i)];
+}
+
+int QuestionController::circle(int i) const {
+  return static_cast<int>(QuizRules::circle(isSubmitted(i), i == index_, isUnsent(i)));
+}
 
 QString QuestionController::answerText(int i) const {
   return i >= 0 && i < questionCount() ? texts_[static_cast<std::size_t>(i)] : QString();
@@ -345,13 +394,23 @@ void QuestionController::press(int i) {
   [](QuestionController* self, nlohmann::ordered_json body, int i) -> QCoro::Task<void> {
     QPointer<QuestionController> guard(self);
     bool accepted = false;
+    bool lost = false;
     try {
       accepted = co_await self->singleSubmit(std::move(body), i);
+    } catch (const NetworkError& e) {
+      logError(e);
+      lost = true;
     } catch (const std::exception& e) {
       logError(e);
     }
     if (!guard) co_return;
     if (accepted) {
+      self->skipPress(i);
+    } else if (lost) {
+      // Kept and marked: it goes again before the final submission, and the student goes on meanwhile.
+      CustomSnackBar::instance()->show(translated("Error submitting answer"),
+                                       translated("The answer will be sent again before the quiz ends"),
+                                       QColor(0xFFFFA000), CustomSnackBar::Bottom);
       self->skipPress(i);
     } else {
       CustomSnackBar::instance()->show(translated("Error"), translated("Error submitting answer"), CustomSnackBar::red,
@@ -363,16 +422,36 @@ void QuestionController::press(int i) {
 QCoro::Task<bool> QuestionController::singleSubmit(nlohmann::ordered_json body, int i) {
   QPointer<QuestionController> self(this);
   setSubmitting(true);
+  const QByteArray wire = QByteArray::fromStdString(body.dump());
+  const bool slot = i >= 0 && i < questionCount();
   bool accepted = false;
-  try {
-    accepted = co_await RemoteServices::singleAnswerSubmit(QByteArray::fromStdString(body.dump()));
-  } catch (...) {
-    if (self) setSubmitting(false);
-    throw;
+  for (int send = 1;; ++send) {
+    try {
+      accepted = co_await RemoteServices::singleAnswerSubmit(wire, answerTimeoutMs_);
+      break;
+    } catch (const NetworkError& e) {
+      if (!self) throw;
+      if (send < kAnswerSends && e.kind != NetworkError::Certificate) {
+        logError(e);
+        continue;
+      }
+      // Lost: marked before the busy flag ends, so whoever waits for it sees the mark.
+      if (slot && !submitted_[static_cast<std::size_t>(i)]) unsent_[static_cast<std::size_t>(i)] = true;
+      setSubmitting(false);
+      bump();
+      throw;
+    } catch (...) {
+      if (self) setSubmitting(false);
+      throw;
+    }
   }
   if (!self) co_return false;
-  // A refused resend leaves an earlier accepted answer accepted: the server still holds it.
-  if (accepted && i >= 0 && i < questionCount()) submitted_[static_cast<std::size_t>(i)] = true;
+  // A refused resend leaves an earlier accepted answer accepted: the server still holds it. A refused
+  // answer is not waiting to be sent any more: the server has said no.
+  if (slot) {
+    if (accepted) submitted_[static_cast<std::size_t>(i)] = true;
+    unsent_[static_cast<std::size_t>(i)] = false;
+  }
   setSubmitting(false);
   bump();
   co_return accepted;
@@ -397,6 +476,17 @@ QCoro::Task<void> QuestionController::questionResultPreview(nlohmann::json quizT
   setProcessing(true);
   QString failure;
   try {
+    // An answer on its way finishes first; answers that did not reach the server go again. While one is
+    // still lost the attempt is not submitted: the student is never told it ended with an answer missing.
+    while (submitting_) {
+      co_await qCoro(this, &QuestionController::submittingChanged);
+      if (!self) co_return;
+    }
+    if (!co_await sendUnsent()) {
+      if (!self) co_return;
+      throw NetworkError("an answer could not be sent");
+    }
+    if (!self) co_return;
     const QByteArray body = QByteArray::fromStdString(QuizRules::finalBody(quizTestId, types_).dump());
     const std::optional<bool> accepted = co_await RemoteServices::finalQuizSubmit(body);
     if (!self) co_return;
@@ -422,7 +512,37 @@ QCoro::Task<void> QuestionController::questionResultPreview(nlohmann::json quizT
   }
   endFailure_ = failure;
   setProcessing(false);
-  if (failure.isEmpty()) emit summaryReady();
+  if (!failure.isEmpty()) co_return;
+  holdClose(false);
+  if (closeAsked_)
+    WindowClose::instance()->closeNow();  // the student closed the window and chose to leave
+  else
+    emit summaryReady();
+}
+
+void QuestionController::holdClose(bool held) {
+  if (held == holdingClose_) return;  // only the attempt that holds the close lets it go
+  holdingClose_ = held;
+  WindowClose::instance()->setHeld(held);
+}
+
+QCoro::Task<bool> QuestionController::sendUnsent() {
+  QPointer<QuestionController> self(this);
+  for (int i = 0; i < questionCount(); ++i) {
+    if (!unsent_[static_cast<std::size_t>(i)] || submitted_[static_cast<std::size_t>(i)]) continue;
+    try {
+      if (!co_await singleSubmit(answerBody(i), i)) {
+        // Refused now: it stays unanswered, and the student hears of it.
+        CustomSnackBar::instance()->show(translated("Error"), translated("Error submitting answer"),
+                                         CustomSnackBar::red, CustomSnackBar::Bottom);
+      }
+    } catch (const NetworkError& e) {
+      logError(e);
+      co_return false;
+    }
+    if (!self) co_return false;
+  }
+  co_return true;
 }
 
 QCoro::Task<void> QuestionController::getQuizResultPreview(nlohmann::json quizTestId) {

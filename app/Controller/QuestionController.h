@@ -38,6 +38,11 @@ class QuestionController : public QObject {
   Q_PROPERTY(QString timerText READ timerText NOTIFY tick)
   Q_PROPERTY(QString timerLabel READ timerLabel NOTIFY attemptChanged)
   Q_PROPERTY(bool timerWarning READ timerWarning NOTIFY tick)
+  // The spoken warning before the end of the period ("One minute left", "Ten seconds left"), for a few
+  // seconds after its moment; empty otherwise.
+  Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
+  // The leave question's line on what is still open ("Unanswered questions: 3"), empty when all are answered.
+  Q_PROPERTY(QString leaveDetail READ leaveDetail NOTIFY revisionChanged)
   Q_PROPERTY(bool isWarmingUp READ isWarmingUp NOTIFY warmingUpChanged)
   Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submittingChanged)
   Q_PROPERTY(bool isProcessingResult READ isProcessingResult NOTIFY processingChanged)
@@ -80,6 +85,9 @@ class QuestionController : public QObject {
   QString timerText() const;
   QString timerLabel() const;
   bool timerWarning() const;
+  QString announcement() const { return announcement_; }
+  QString leaveDetail() const;
+  int unansweredCount() const;
   bool isWarmingUp() const { return warmingUp_; }
   bool isSubmitting() const { return submitting_; }
   bool isProcessingResult() const { return processing_; }
@@ -90,6 +98,10 @@ class QuestionController : public QObject {
   int absences() const { return absences_; }
   const std::vector<Assign>& attemptQuestions() const { return attempt_; }
   const std::vector<bool>& submittedFlags() const { return submitted_; }
+  const std::vector<bool>& unsentFlags() const { return unsent_; }
+  // How long one sending of an answer may take before it counts as lost (each answer is sent up to three
+  // times before it is kept as unsent).
+  void setAnswerTimeout(int ms) { answerTimeoutMs_ = ms; }
   const std::vector<std::optional<std::string>>& questionTypes() const { return types_; }
   const QuizResultModel& resultPreview() const { return resultPreview_; }
 
@@ -104,7 +116,9 @@ class QuestionController : public QObject {
   Q_INVOKABLE int optionMark(int i, const QVariant& optionId) const;
   Q_INVOKABLE bool optionsLocked(int i) const;
   Q_INVOKABLE bool isSubmitted(int i) const;
-  // 0 plain, 1 shown, 2 accepted.
+  // The answer was given but did not reach the server: it is sent again before the final submission.
+  Q_INVOKABLE bool isUnsent(int i) const;
+  // 0 plain, 1 shown, 2 accepted, 3 unsent.
   Q_INVOKABLE int circle(int i) const;
   Q_INVOKABLE bool checkSelected(int i) const { return i == index_; }
   Q_INVOKABLE QString answerText(int i) const;
@@ -124,6 +138,8 @@ class QuestionController : public QObject {
   Q_INVOKABLE void finalSubmit();
   // The ending failed: try it again.
   Q_INVOKABLE void retryEnding() { finalSubmit(); }
+  // The leave question's "No": the attempt goes on (a close of the window asked for meanwhile is dropped).
+  Q_INVOKABLE void stay() { closeAsked_ = false; }
   // The window was minimised or hidden (false) or shown again (true). Focus changes do not count.
   Q_INVOKABLE void windowShown(bool shown);
   // Follows the window the quiz screen is drawn in and the top-level window around it (the view is
@@ -138,6 +154,9 @@ class QuestionController : public QObject {
   // The Results tab's row: the preview of that attempt, for the answer review.
   Q_INVOKABLE void openAttemptReview(const QVariant& quizTestId);
 
+  // Sends one answer: true when the server accepted it, false when it refused it. A send that gets no
+  // answer in time, or loses its connection, is repeated twice; when all three are lost the question is
+  // marked unsent and the NetworkError comes out.
   QCoro::Task<bool> singleSubmit(nlohmann::ordered_json body, int i);
   QCoro::Task<void> questionResultPreview(nlohmann::json quizTestId);
   QCoro::Task<void> getQuizResultPreview(nlohmann::json quizTestId);
@@ -159,12 +178,16 @@ class QuestionController : public QObject {
   void submittingChanged();
   void processingChanged();
   void absenceMessageChanged();
+  void announcementChanged();
   void revisionChanged();
   void resultChanged();
   // The ending was accepted and its preview fetched: the summary opens.
   void summaryReady();
   // The answer review of an attempt is ready.
   void reviewReady();
+  // The student closed the window during the attempt: the leave question is asked. "Yes" ends the attempt,
+  // and once the ending is accepted the window closes.
+  void leaveAsked();
 
  private:
   void moveTo(int i);
@@ -177,13 +200,19 @@ class QuestionController : public QObject {
   void setSubmitting(bool v);
   void setProcessing(bool v);
   void showAbsenceDialog(const QString& message);
+  void announceIfDue();
+  // Sends the unsent answers again before the final submission; false when one is still lost.
+  QCoro::Task<bool> sendUnsent();
   static QString translated(const char* key);
+  // The window's close is held from the start of the attempt until its ending was accepted.
+  void holdClose(bool held);
 
   QuizClock* clock_;
   std::mt19937 random_;
   Quiz quiz_;
   std::vector<Assign> attempt_;
   std::vector<bool> submitted_;
+  std::vector<bool> unsent_;
   std::vector<std::optional<std::string>> types_;
   std::vector<std::vector<nlohmann::json>> ticked_;
   std::vector<QString> texts_;
@@ -193,7 +222,12 @@ class QuestionController : public QObject {
   bool running_ = false;
   int frozen_ = 0;
   int expiryIndex_ = 0;
-  quint64 tickId_ = 0, expiryId_ = 0, pauseId_ = 0, warmUpId_ = 0, absenceId_ = 0;
+  quint64 tickId_ = 0, expiryId_ = 0, pauseId_ = 0, warmUpId_ = 0, absenceId_ = 0, announcementId_ = 0;
+  qint64 secondsBefore_ = 0;  // the seconds left at the previous tick
+  QString announcement_;
+  int answerTimeoutMs_ = 10'000;
+  bool closeAsked_ = false;
+  bool holdingClose_ = false;
   bool warmingUp_ = false;
   bool submitting_ = false;
   bool processing_ = false;

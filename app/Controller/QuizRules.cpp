@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <span>
 
 namespace QuizRules {
 
@@ -119,9 +120,17 @@ AttemptRow attemptRow(const MyQuizResultsData& attempt) {
   return row;
 }
 
-Circle circle(bool submitted, bool shown) {
+Circle circle(bool submitted, bool shown, bool unsent) {
   if (submitted) return Circle::Submitted;
+  if (unsent) return Circle::Unsent;
   return shown ? Circle::Current : Circle::Plain;
+}
+
+int unanswered(const std::vector<bool>& submitted, const std::vector<bool>& unsent) {
+  int n = 0;
+  for (std::size_t i = 0; i < submitted.size(); ++i)
+    if (!submitted[i] && !(i < unsent.size() && unsent[i])) ++n;
+  return n;
 }
 
 bool optionsLocked(const Quiz& quiz, bool submitted) { return submitted && quiz.questionReview != 1; }
@@ -139,6 +148,25 @@ bool timerWarning(const Quiz& quiz, qint64 remainingSeconds) {
 }
 
 bool hasTimeLimit(const Quiz& quiz) { return quiz.questionTime.value_or(0) > 0; }
+
+int announcementCrossed(const Quiz& quiz, qint64 before, qint64 now) {
+  if (!hasTimeLimit(quiz) || now < 0 || before <= now) return 0;
+  // Latest first: a jump past both says what is left now.
+  static constexpr int kWholeQuiz[] = {10, 60};
+  static constexpr int kPerQuestion[] = {10};
+  const bool perQuestion = quiz.questionTimeType == 0;
+  for (int moment : perQuestion ? std::span<const int>(kPerQuestion) : std::span<const int>(kWholeQuiz))
+    if (before > moment && now <= moment) return moment;
+  return 0;
+}
+
+const char* announcementKey(int seconds) {
+  switch (seconds) {
+    case 60: return "One minute left";
+    case 10: return "Ten seconds left";
+    default: return nullptr;
+  }
+}
 
 nlohmann::ordered_json answerBody(const std::string& type, const nlohmann::json& assignId,
                                   const nlohmann::json& quizTestId, const std::vector<nlohmann::json>& ticked,

@@ -51,9 +51,12 @@ struct AttemptRow {
 };
 AttemptRow attemptRow(const MyQuizResultsData& attempt);
 
-// The palette circle of question i: submitted (a tick) wins over the one shown.
-enum class Circle { Plain = 0, Current = 1, Submitted = 2 };
-Circle circle(bool submitted, bool shown);
+// The palette circle of question i: submitted (a tick) wins, then an answer that did not reach the server
+// yet (unsent), then the one shown.
+enum class Circle { Plain = 0, Current = 1, Submitted = 2, Unsent = 3 };
+Circle circle(bool submitted, bool shown, bool unsent = false);
+// The questions neither accepted by the server nor answered and waiting to be sent again.
+int unanswered(const std::vector<bool>& submitted, const std::vector<bool>& unsent);
 // An accepted multiple-choice answer may still be changed only when the quiz allows a review.
 bool optionsLocked(const Quiz& quiz, bool submitted);
 // The mark beside an option once its question was accepted, when results are shown after each answer.
@@ -65,6 +68,13 @@ bool canStart(const std::optional<Quiz>& quiz);
 // The countdown turns to a warning in its last minute for the whole quiz, its last 10 seconds per question.
 bool timerWarning(const Quiz& quiz, qint64 remainingSeconds);
 bool hasTimeLimit(const Quiz& quiz);
+// The spoken warnings before the end of a period: a whole-quiz limit at 60 and at 10 seconds left, a
+// per-question limit at 10 seconds left. Given the seconds left at the previous tick and now, the warning
+// whose moment was passed (the later one when a jump passed both), or 0. A period that starts at or under a
+// warning's moment does not announce it.
+int announcementCrossed(const Quiz& quiz, qint64 before, qint64 now);
+// The text's key of a warning: 60 → "One minute left", 10 → "Ten seconds left"; nullptr for any other.
+const char* announcementKey(int seconds);
 
 // The body of one answer: type, assign_id, quiz_test_id, ans (the ticked ids in tick order for "M", the
 // typed text for "S" and "L").

@@ -2,8 +2,9 @@
 // automation socket instead of waited for: a per-question quiz whose questions expire one by one to the
 // summary, with the leave question answered "No" and the attempt reviewed from the details page (results,
 // attempts, questions and answers); a whole-quiz attempt with its marks after each answer, a refused answer,
-// and the whole quiz expiring while the network is cut, then sent again; and, under a window manager, the
-// window minimised twice on a quiz that allows two absences.
+// and the whole quiz expiring while the network is cut, then sent again; closing the program's window
+// mid-attempt (the leave question first); and, under a window manager, the window minimised twice on a quiz
+// that allows two absences.
 #include "support/Journey.h"
 
 #include <QThread>
@@ -158,6 +159,40 @@ TEST_F(QuizJourney, LeavingWithYesEndsTheAttemptOnce) {
     if (path.startsWith("/api/quiz-final-submit")) ++finals;
   EXPECT_EQ(finals, 1);
   EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// Closing the program's window during an attempt asks the leave question first, with the count of the
+// questions still unanswered: "No" keeps the program and the attempt; "Yes" ends the attempt, and the program
+// closes once the server has it. The warning ten seconds before a question's end is shown and given to the
+// screen reader on the way.
+TEST_F(QuizJourney, ClosingTheWindowMidAttemptAsksFirst) {
+  Client& app = startOnQuizzes();
+  openQuiz(app, QStringLiteral("بدقيقة لكل سؤال"));
+  startAttempt(app);
+  // The question's minute began with the attempt (a few seconds ago): 48 s on is inside its last ten.
+  ASSERT_TRUE(app.advanceQuizClock(48000));
+  ASSERT_TRUE(app.waitFor("quizAnnouncement", 3000));
+  EXPECT_EQ(text(app, "announcementText"), QStringLiteral("بقيت عشر ثوانٍ"));
+  app.screenshot(artifactsDir() + "/quiz-announcement.png");
+
+  app.command({{"cmd", "close"}});
+  ASSERT_TRUE(app.waitFor("customAlertNo", 5000)) << "the close is held and the question asked";
+  EXPECT_TRUE(text(app, "customAlertContent").endsWith(QStringLiteral(": 3"))) << text(app, "customAlertContent").toStdString();
+  EXPECT_EQ(app.waitForExit(300), -1) << "still running";
+  app.screenshot(artifactsDir() + "/quiz-close-asks.png");
+  ASSERT_TRUE(app.click("customAlertNo"));
+  ASSERT_TRUE(app.waitFor("customAlertNo", 3000, /*shown=*/false));
+  EXPECT_TRUE(shown(app, "startQuizPage"));
+  EXPECT_TRUE(app.waitFor("quizAnnouncement", 8000, /*shown=*/false)) << "said for a few seconds";
+
+  app.command({{"cmd", "close"}});
+  ASSERT_TRUE(app.waitFor("customAlertYes", 5000));
+  ASSERT_TRUE(app.click("customAlertYes"));
+  EXPECT_EQ(app.waitForExit(15000), 0) << "the program closes once the attempt is in";
+  int finals = 0;
+  for (const QString& path : server->requestedPaths())
+    if (path.startsWith("/api/quiz-final-submit")) ++finals;
+  EXPECT_EQ(finals, 1);
 }
 
 TEST_F(QuizJourney, MarksAfterEachAnswerARefusedAnswerAndTheWholeQuizEndingOffline) {

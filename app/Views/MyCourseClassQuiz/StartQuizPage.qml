@@ -43,6 +43,8 @@ Page {
         function onSummaryReady() {
             Navigation.push(Qt.resolvedUrl("MyQuizResultSummary.qml"), {})
         }
+        // The window's close button during the attempt asks the same question.
+        function onLeaveAsked() { leaveDialog.open() }
     }
 
     background: Rectangle { color: page.dark ? "#1d2330" : "#2b3245" }
@@ -175,6 +177,28 @@ Page {
                 font.bold: true
                 font.family: Assets.fontFamily
             }
+            // The warning before the end, for the screen reader (an alert it reads out) and on screen.
+            Rectangle {
+                objectName: "quizAnnouncement"
+                anchors.centerIn: parent
+                visible: page.qc ? page.qc.announcement !== "" : false
+                width: announcementText.implicitWidth + 24
+                height: 32
+                radius: 16
+                color: "#ff5252"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: page.qc ? page.qc.announcement : ""
+                Text {
+                    id: announcementText
+                    objectName: "announcementText"
+                    anchors.centerIn: parent
+                    text: page.qc ? page.qc.announcement : ""
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 14
+                    font.family: Assets.fontFamily
+                }
+            }
             QuizTimer {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -224,7 +248,9 @@ Page {
         objectName: "leaveQuizDialog"
         title: qsTr("Do you want to leave the Quiz?")
         titleColor: "black"
-        noAction: function() {}
+        // How many questions are still without an answer, when some are.
+        text: page.qc ? page.qc.leaveDetail : ""
+        noAction: function() { page.qc.stay() }
         yesAction: function() { page.qc.finalSubmit() }
     }
 

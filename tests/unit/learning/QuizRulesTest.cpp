@@ -44,6 +44,32 @@ TEST(QuizRules, TimerWarning) {
     EXPECT_EQ(timerWarning(quizOf(t.settings), t.remaining), t.warning) << t.settings.dump() << " " << t.remaining;
 }
 
+TEST(QuizRules, SpokenWarnings) {
+  const json whole = {{"question_time_type", 1}, {"question_time", 10}};
+  const json perQuestion = {{"question_time_type", 0}, {"question_time", 2}};
+  struct Case {
+    json settings;
+    qint64 before, now;
+    int moment;
+  };
+  const Case cases[] = {
+      {whole, 62, 61, 0},   {whole, 61, 60, 60}, {whole, 60, 59, 0},  {whole, 11, 10, 10}, {whole, 10, 9, 0},
+      {whole, 600, 5, 10},  // a jump past both says what is left now
+      {whole, 90, 30, 60},  {whole, 5, 0, 0},    {whole, 60, 60, 0},
+      {perQuestion, 61, 60, 0}, {perQuestion, 11, 10, 10}, {perQuestion, 120, 3, 10},
+      // a period that starts at the moment does not announce it: one minute for the whole quiz
+      {{{"question_time_type", 1}, {"question_time", 1}}, 60, 59, 0},
+      {{{"question_time_type", 1}, {"question_time", 0}}, 61, 60, 0},
+      {whole, 61, -1, 0},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(announcementCrossed(quizOf(t.settings), t.before, t.now), t.moment)
+        << t.settings.dump() << " " << t.before << "→" << t.now;
+  EXPECT_STREQ(announcementKey(60), "One minute left");
+  EXPECT_STREQ(announcementKey(10), "Ten seconds left");
+  EXPECT_EQ(announcementKey(30), nullptr);
+}
+
 TEST(QuizRules, TimeTaken) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.15", "01:09"}, {"2.5", "02:30"},  {"30.25", "30:15"}, {"25.25", "25:15"}, {"0", "00:00"},
@@ -116,6 +142,14 @@ TEST(QuizRules, PaletteLockMarksAndStart) {
   EXPECT_EQ(circle(false, true), Circle::Current);
   EXPECT_EQ(circle(true, true), Circle::Submitted);
   EXPECT_EQ(circle(true, false), Circle::Submitted);
+  EXPECT_EQ(circle(false, true, true), Circle::Unsent) << "the mark of an unsent answer shows on the shown question too";
+  EXPECT_EQ(circle(false, false, true), Circle::Unsent);
+  EXPECT_EQ(circle(true, false, true), Circle::Submitted);
+
+  // Unanswered: neither accepted nor waiting to be sent again.
+  EXPECT_EQ(unanswered({}, {}), 0);
+  EXPECT_EQ(unanswered({true, false, false, false}, {false, true, false, false}), 2);
+  EXPECT_EQ(unanswered({true, true}, {false, true}), 0);
 
   struct Lock {
     json review;

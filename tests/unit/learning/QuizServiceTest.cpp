@@ -5,6 +5,7 @@
 #include "ServiceTest.h"
 
 #include "CustomSnackBar.h"
+#include "DemoServer.h"
 #include "HomeController.h"
 #include "QuestionController.h"
 #include "QuizClock.h"
@@ -211,6 +212,37 @@ TEST_F(QuizAttemptTest, CountdownOnTheClock) {
   }
 }
 
+TEST_F(QuizAttemptTest, WarningsAreSpokenAtTheirMoments) {
+  struct Case {
+    const char* what;
+    json settings;
+    std::vector<std::pair<qint64, QString>> steps;  // time moved on, then the announcement shown
+    int changes;                                    // each warning said once: shown, then cleared
+  };
+  const Case cases[] = {
+      {"the whole quiz: a minute and ten seconds before the end, each for a few seconds",
+       {{"question_time_type", 1}, {"question_time", 10}},
+       {{530'000, ""}, {10'000, "One minute left"}, {5'000, ""}, {44'000, ""}, {1'000, "Ten seconds left"},
+        {5'000, ""}},
+       4},
+      {"each question: ten seconds before its end, again for the next question",
+       {{"question_time_type", 0}, {"question_time", 1}},
+       {{49'000, ""}, {1'000, "Ten seconds left"}, {10'000, ""}, {50'000, "Ten seconds left"}},
+       3},
+      {"no time limit: nothing to say", {{"question_time_type", 1}, {"question_time", 0}}, {{3600'000, ""}}, 0},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    auto& c = begin(3, t.settings);
+    QSignalSpy spoken(&c, &QuestionController::announcementChanged);
+    for (const auto& [ms, text] : t.steps) {
+      clock.advance(ms);
+      EXPECT_EQ(c.announcement(), text) << "after " << ms << " ms more";
+    }
+    EXPECT_EQ(spoken.count(), t.changes);
+  }
+}
+
 TEST_F(QuizAttemptTest, KeysTickOptionsAndSendOnce) {
   auto& c = begin(3, {{"question_time_type", 1}, {"question_time", 10}, {"losing_focus_acceptance_number", 3}});
   EXPECT_FALSE(c.keyPressed(Qt::Key_1)) << "inert during the warm-up";
@@ -391,8 +423,10 @@ TEST_F(QuizAttemptTest, RefusalsAndFailures) {
   Deployment::setCurrent(d);
   c.press(0);
   settle(c);
-  EXPECT_EQ(CustomSnackBar::instance()->message(), "Error submitting answer");
+  // Offline: never silent, kept as unsent (three sends, none on the wire) and sent before the ending.
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "The answer will be sent again before the quiz ends");
   EXPECT_FALSE(c.isSubmitted(0));
+  EXPECT_TRUE(c.isUnsent(0));
   Deployment::setCurrent(online);
 
   // A refused ending shows no summary; trying again once the server accepts it does.
@@ -403,11 +437,13 @@ TEST_F(QuizAttemptTest, RefusalsAndFailures) {
   EXPECT_EQ(summary.count(), 0);
   EXPECT_FALSE(c.endFailure().isEmpty());
   EXPECT_FALSE(c.isProcessingResult());
+  EXPECT_TRUE(c.isSubmitted(0)) << "the unsent answer went first";
   server.answer("/api/quiz-final-submit", 200, "{}");
   c.retryEnding();
   settle(c);
   EXPECT_EQ(summary.count(), 1);
   EXPECT_TRUE(c.endFailure().isEmpty());
+  EXPECT_EQ(sent("/api/quiz-single-submit"), 2u) << "the refused one and the unsent one, once each";
 }
 
 TEST_F(QuizAttemptTest, NoQuestionsAndUnreadablePreview) {
@@ -464,6 +500,83 @@ TEST(JumpingQuizClock, JumpsRunWhatFellDueAndTheRestComesOnTime) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 5; }, 2000));
   EXPECT_EQ(ran.back(), "after the jump");
   EXPECT_EQ(clock.pending(), 1);
+}
+
+
+// Answers lost on the way, against the demo server and its faults: an answer that gets no reply in time or
+// whose connection is cut is sent three times, then kept and marked unsent while the student goes on; the
+// attempt is submitted only after every unsent answer reached the server.
+TEST_F(QuizAttemptTest, LostAnswersAreSentAgainBeforeTheEnd) {
+  DemoServer demo;
+  Deployment d = Deployment::current();
+  d.serverOrigin = QString::fromStdString(demo.origin);
+  d.apiKey = "VELLORADEV";
+  Deployment::setCurrent(d);
+  const std::string token = demo.login();
+  ASSERT_FALSE(token.empty());
+  LocalStore::instance().setToken(QString::fromStdString(token));
+  quiz().setQuizDetailsId(20008);  // "Ten minutes, results after each answer": M, S, L in this order
+  QCoro::waitFor(quiz().getMyQuizDetails());
+  ASSERT_TRUE(QCoro::waitFor(quiz().startQuiz()));
+  qc = std::make_unique<QuestionController>();
+  auto& c = *qc;
+  c.setAnswerTimeout(400);
+  c.start();
+  ASSERT_EQ(c.questionCount(), 3);
+  const std::string answers = "/api/quiz-single-submit";
+
+  // No reply in time, three times: kept, marked, and the student is on the next question.
+  demo.fault({{"path", answers}, {"delay_ms", 1500}, {"times", 3}});
+  c.toggleOption(0, c.options(0).at(1).toMap().value("id"));
+  c.press(0);
+  settle(c);
+  EXPECT_TRUE(c.isUnsent(0));
+  EXPECT_FALSE(c.isSubmitted(0));
+  EXPECT_EQ(c.circle(0), 3);
+  EXPECT_EQ(c.questionNumber(), 2);
+  EXPECT_EQ(CustomSnackBar::instance()->message(), "The answer will be sent again before the quiz ends");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return demo.requestsTo(answers) == 3; }, 5000)) << demo.requestsTo(answers);
+
+  // Cut once on the way out: sent again at once, and accepted.
+  demo.fault({{"path", answers}, {"drop", true}, {"times", 1}});
+  c.setAnswerText(1, "كلمة");
+  c.press(1);
+  settle(c);
+  EXPECT_TRUE(c.isSubmitted(1));
+  EXPECT_FALSE(c.isUnsent(1));
+  EXPECT_EQ(demo.requestsTo(answers), 5);
+  clock.advance(3000);  // the marks' pause after an accepted answer
+  EXPECT_EQ(c.questionNumber(), 3);
+  EXPECT_EQ(c.leaveDetail(), "Unanswered questions: 1") << "an unsent answer is an answer";
+
+  // The last answer's connection cut three times: kept too, and the attempt ends with it. While an unsent
+  // answer is still lost on the way out, nothing is submitted and no summary opens.
+  QSignalSpy summary(&c, &QuestionController::summaryReady);
+  const std::string finals = "/api/quiz-final-submit";
+  demo.fault({{"path", answers}, {"drop", true}, {"times", 6}});
+  c.setAnswerText(2, "long");
+  c.press(2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !c.endFailure().isEmpty(); }, 10000));
+  settle(c);
+  EXPECT_TRUE(c.isUnsent(2));
+  EXPECT_EQ(summary.count(), 0);
+  EXPECT_EQ(demo.requestsTo(finals), 0);
+  EXPECT_EQ(demo.requestsTo(answers), 11) << "three for the last answer, three for the first one again";
+  EXPECT_TRUE(c.isUnsent(0));
+
+  // Once they get through: both answers, then the final submission, once; the server holds them.
+  demo.clearFaults();
+  c.retryEnding();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return summary.count() > 0 || !c.endFailure().isEmpty(); }, 10000));
+  EXPECT_EQ(summary.count(), 1);
+  EXPECT_EQ(demo.requestsTo(finals), 1);
+  EXPECT_EQ(demo.requestsTo(answers), 13);
+  EXPECT_EQ(c.unsentFlags(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(c.submittedFlags(), (std::vector<bool>{true, true, true}));
+  ASSERT_TRUE(c.resultPreview().data);
+  const auto& questions = c.resultPreview().data->questions;
+  ASSERT_EQ(questions.size(), 3u);
+  for (const auto& q : questions) EXPECT_EQ(q.isSubmit, true) << q.qus.value_or("");
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // The catalogue screens' host: the app's QML module over a real demo server, signed in as the demo student.
 // VELLORA_TEST_LANG=en serves the English table; VELLORA_TEST_DARK=1 starts dark; VELLORA_SCREENSHOT_DIR
-// collects pictures.
+// collects pictures. `serverFaults.lay(json)` lays a fault on the demo server (its admin call), as the
+// controller tests do.
 #include "AppConfig.h"
 #include "DashboardBinding.h"
 #include "Http.h"
@@ -24,7 +25,27 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 extern void qml_register_types_Vellora();
+
+// The demo server's faults, for a screen that shows what a failure looks like.
+class ServerFaults : public QObject {
+  Q_OBJECT
+ public:
+  ServerFaults(QString origin, QString secretFile) : origin_(std::move(origin)), secretFile_(std::move(secretFile)) {}
+  Q_INVOKABLE bool lay(const QString& fault) const {
+    QFile secret(secretFile_);
+    secret.open(QIODevice::ReadOnly);
+    httplib::Client admin(origin_.toStdString());
+    auto r = admin.Post("/__admin/faults", {{"X-Admin-Secret", secret.readAll().trimmed().toStdString()}},
+                        fault.toStdString(), "application/json");
+    return r && r->status == 200;
+  }
+
+ private:
+  QString origin_, secretFile_;
+};
 
 class Setup : public QObject {
   Q_OBJECT
@@ -56,6 +77,8 @@ class Setup : public QObject {
                                               qEnvironmentVariable("VELLORA_SCREENSHOT_DIR"));
     engine->rootContext()->setContextProperty(QStringLiteral("wantDark"), qgetenv("VELLORA_TEST_DARK") == "1");
     engine->rootContext()->setContextProperty(QStringLiteral("testLang"), qEnvironmentVariable("VELLORA_TEST_LANG", "ar"));
+    faults_ = std::make_unique<ServerFaults>(Deployment::current().serverOrigin, data_.filePath("server/admin-secret"));
+    engine->rootContext()->setContextProperty(QStringLiteral("serverFaults"), faults_.get());
   }
   void cleanupTestCase() {
     server_.terminate();
@@ -95,6 +118,7 @@ class Setup : public QObject {
   }
   QTemporaryDir data_;
   QProcess server_;
+  std::unique_ptr<ServerFaults> faults_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(catalogue_screens, Setup)

@@ -212,9 +212,15 @@ Item {
             compare(findChild(page, "fieldError1").text, root.site.lookup("Please type something"));
             picture("quiz-short-answer-required");
             findChild(page, "answerField1").text = "أزرق، blue";
+            // Its connection cut every time: kept as unsent, marked in the palette, and the student goes on.
+            verify(serverFaults.lay(JSON.stringify({ path: "/api/quiz-single-submit", drop: true, times: 3 })));
             mouseClick(findChild(page, "answerSend1"));
             tryVerify(() => qc.questionNumber === 3, 10000);
+            verify(qc.isUnsent(1));
+            compare(findChild(page, "paletteCircle1").state_, 3);
             wait(400);
+            picture("quiz-unsent-answer");
+            CustomSnackBar.dismiss();
             compare(findChild(page, "answerSend2").text, root.site.lookup("Submit"));
             verify(!findChild(page, "answerSkip2").visible);
             picture("quiz-last-question");
@@ -227,6 +233,8 @@ Item {
             tryVerify(() => qc.absenceMessage === "", 5000);
 
             const dialog = leaveAttempt(page);
+            // The unsent answer counts as given: only the last question is open.
+            compare(dialog.text, root.site.lookup("Unanswered questions") + ": 1");
             picture("quiz-leave-dialog");
             dialog.run(dialog.yesAction);
             tryVerify(() => current().objectName === "quizResultSummary", 15000);

@@ -25,4 +25,6 @@ class MediaPlayer : public QObject {
  signals:
   void fileLoaded(const QString& url);
   void failed(const QString& reason);
+  // The picture waits for data while it should be playing (true), or plays again (false).
+  void waitingChanged(bool waiting);
 };

@@ -10,6 +10,7 @@
 #include "MpvLibrary.h"
 
 #include <clocale>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -76,6 +77,8 @@ MpvPlayer::MpvPlayer(QObject* parent) : MediaPlayer(parent) {
           QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::render, Qt::QueuedConnection);
         },
         this);
+  // The core pauses itself while its cache runs dry: the picture is waiting for data.
+  mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_set_wakeup_callback(
       mpv_, [](void* self) {
         QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::drain, Qt::QueuedConnection);
@@ -164,6 +167,17 @@ void MpvPlayer::drain() {
         const auto* end = static_cast<mpv_event_end_file*>(event->data);
         if (end->reason == MPV_END_FILE_REASON_ERROR)
           emit failed(QStringLiteral("the stream could not be played: ") + QString::fromUtf8(mpv_error_string(end->error)));
+        break;
+      }
+      case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<mpv_event_property*>(event->data);
+        if (property->format == MPV_FORMAT_FLAG && std::strcmp(property->name, "paused-for-cache") == 0) {
+          const bool waiting = *static_cast<int*>(property->data) != 0;
+          if (waiting != waiting_) {
+            waiting_ = waiting;
+            emit waitingChanged(waiting);
+          }
+        }
         break;
       }
       case MPV_EVENT_COMMAND_REPLY:

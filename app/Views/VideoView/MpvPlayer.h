@@ -59,6 +59,7 @@ class MpvPlayer : public MediaPlayer {
   QSize frameSize_{640, 360};
   QImage frame_;
   int frames_ = 0;
+  bool waiting_ = false;
 };
 
 // The video view: the player's latest picture, fitted inside the item on black.

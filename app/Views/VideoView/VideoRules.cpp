@@ -1,5 +1,7 @@
 #include "VideoRules.h"
 
+#include "Controller/SettingsController.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -100,6 +102,38 @@ std::vector<StreamInfo> assignVideoQualities(const std::vector<StreamInfo>& vide
 }
 
 int defaultQualityIndex(int count) { return count > 0 ? count / 4 : -1; }
+
+PlayerKind playerKind(const QString& storedName) {
+  switch (SettingsController::playerNames().indexOf(storedName)) {
+    case 1: return PlayerKind::Exact;
+    case 2: return PlayerKind::ScreenFit;
+    default: return PlayerKind::Adaptive;
+  }
+}
+
+int initialQualityIndex(PlayerKind kind, const std::vector<StreamInfo>& qualities, int screenHeight) {
+  const int n = static_cast<int>(qualities.size());
+  if (kind != PlayerKind::ScreenFit || screenHeight <= 0 || n == 0) return defaultQualityIndex(n);
+  int fit = -1, shortest = 0;
+  for (int i = 0; i < n; ++i) {
+    const int h = qualities[static_cast<std::size_t>(i)].height;
+    if (h <= screenHeight && (fit < 0 || h > qualities[static_cast<std::size_t>(fit)].height)) fit = i;
+    if (h < qualities[static_cast<std::size_t>(shortest)].height) shortest = i;
+  }
+  return fit >= 0 ? fit : shortest;
+}
+
+int lowerQualityIndex(const std::vector<StreamInfo>& qualities, int selected) {
+  const int n = static_cast<int>(qualities.size());
+  if (selected < 0 || selected >= n) return -1;
+  const int from = qualities[static_cast<std::size_t>(selected)].height;
+  int best = -1;
+  for (int i = 0; i < n; ++i) {
+    const int h = qualities[static_cast<std::size_t>(i)].height;
+    if (h < from && (best < 0 || h > qualities[static_cast<std::size_t>(best)].height)) best = i;
+  }
+  return best;
+}
 
 int closestAudioIndex(int height, const std::vector<StreamInfo>& audioOnly) {
   if (audioOnly.empty()) return -1;

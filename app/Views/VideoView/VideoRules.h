@@ -52,6 +52,19 @@ std::optional<QString> videoId(const QString& address);
 std::vector<StreamInfo> assignVideoQualities(const std::vector<StreamInfo>& videoOnly);
 // The index of the default quality among n offered: n div 4 (a quarter down the list); -1 for none.
 int defaultQualityIndex(int count);
+// What the student's choice of player ("مشغل 1", "مشغل 2", "مشغل 3") changes in playback:
+// - Adaptive ("مشغل 1", and anything that is no player's name): the default quality, then one quality down
+//   each time the picture has waited for data `stallMs` on end while playing (the place is kept);
+// - Exact ("مشغل 2"): the default quality, changed only by the student;
+// - ScreenFit ("مشغل 3"): the tallest quality not taller than the screen (in pixels), the shortest when
+//   every one is taller; the default when the screen's height is not known.
+enum class PlayerKind { Adaptive, Exact, ScreenFit };
+PlayerKind playerKind(const QString& storedName);
+int initialQualityIndex(PlayerKind kind, const std::vector<StreamInfo>& qualities, int screenHeight);
+// The quality one step down from `selected`: the tallest one shorter than it; -1 when there is none.
+int lowerQualityIndex(const std::vector<StreamInfo>& qualities, int selected);
+constexpr int stallMs = 5000;
+
 // The index of the audio stream for a picture height: up to 360, the first of at most 128 kbit/s (else the
 // first); 361 to 720, the first of 128.001 to 256 kbit/s (else the middle one); above 720, the highest
 // bitrate. -1 without audio streams.

@@ -28,6 +28,7 @@ Page {
         player: video.player
         screenSize: Qt.size(page.width, page.height)
         watermarkWidth: watermarkText.implicitWidth
+        displayHeight: Math.round(Screen.height * Screen.devicePixelRatio)
     }
     Component.onCompleted: playerState.open(page.address, page.lessonTitle, page.watermark)
     Component.onDestruction: playerState.close()

@@ -1,5 +1,6 @@
 #include "YQPlayerState.h"
 
+#include "Controller/SettingsController.h"
 #include "StreamResolver.h"
 #include "utils/Async.h"
 
@@ -42,6 +43,9 @@ YQPlayerState::YQPlayerState(QObject* parent)
   retryTimer_.setSingleShot(true);
   retryTimer_.setTimerType(Qt::PreciseTimer);
   connect(&retryTimer_, &QTimer::timeout, this, &YQPlayerState::fetchVideoQualities);
+  stallTimer_.setSingleShot(true);
+  stallTimer_.setInterval(VideoRules::stallMs);
+  connect(&stallTimer_, &QTimer::timeout, this, &YQPlayerState::stalled);
 }
 
 YQPlayerState::~YQPlayerState() { close(); }
@@ -83,6 +87,7 @@ void YQPlayerState::setPlayer(MediaPlayer* player) {
   if (player_) {
     connect(player_, &MediaPlayer::fileLoaded, this, &YQPlayerState::fileLoaded);
     connect(player_, &MediaPlayer::failed, this, &YQPlayerState::playerFailed);
+    connect(player_, &MediaPlayer::waitingChanged, this, &YQPlayerState::playerWaiting);
     // A player that arrives after the streams did starts the selected one.
     if (!closed_ && selected_ >= 0 && openedUrl_.isEmpty()) initialiseVideoPlayer();
   }
@@ -94,6 +99,8 @@ void YQPlayerState::open(const QString& address, const QString& title, const QSt
   videoTitle_ = title;
   watermarkText_ = watermark;
   videoId_ = VideoRules::videoId(address).value_or(QString());
+  playerName_ = SettingsController::storedPlayer();
+  playerKind_ = VideoRules::playerKind(playerName_);
   emit openedChanged();
   watermarkTimer_.start();
   if (videoId_.isEmpty()) {
@@ -158,7 +165,7 @@ void YQPlayerState::fetched(int ticket, VideoRules::Manifest manifest, const QSt
     fetched(ticket, {}, QStringLiteral("the video has no mp4 stream"), false, FailureReason::Unreadable);
     return;
   }
-  selected_ = VideoRules::defaultQualityIndex(static_cast<int>(qualities_.size()));
+  selected_ = VideoRules::initialQualityIndex(playerKind_, qualities_, displayHeight_);
   emit qualitiesChanged();
   load_->succeed(ticket);
   setLoadingStreams(false);
@@ -187,8 +194,9 @@ void YQPlayerState::openSelected(double startSeconds, bool paused) {
   if (closed_ || !player_ || selected_ < 0) return;
   const VideoRules::StreamInfo& stream = qualities_[static_cast<std::size_t>(selected_)];
   const VideoRules::StreamInfo* audio = getClosestAudioStream();
-  // The audio of an older opening is never attached to this one.
+  // The audio of an older opening is never attached to this one, nor does its waiting count.
   attachTimer_.stop();
+  stallTimer_.stop();
   pendingAudio_ = audio && webAddress(audio->url) ? audio->url : QString();
   if (!webAddress(stream.url)) {
     load_->fail(load_->begin(), FailureReason::Unreadable);
@@ -208,9 +216,33 @@ void YQPlayerState::fileLoaded(const QString& url) {
 void YQPlayerState::playerFailed(const QString& reason) {
   if (closed_) return;
   attachTimer_.stop();
+  stallTimer_.stop();
   openedUrl_.clear();
   load_->fail(load_->begin(), FailureReason::Offline);
   diagnostic(QStringLiteral("Error fetching video/audio: ") + reason);
+}
+
+void YQPlayerState::setDisplayHeight(int height) {
+  if (displayHeight_ == height) return;
+  displayHeight_ = height;
+  emit displayHeightChanged();
+}
+
+void YQPlayerState::playerWaiting(bool waiting) {
+  if (closed_ || playerKind_ != VideoRules::PlayerKind::Adaptive) return;
+  if (!waiting)
+    stallTimer_.stop();
+  else if (!stallTimer_.isActive())
+    stallTimer_.start();
+}
+
+void YQPlayerState::stalled() {
+  if (closed_ || !player_ || player_->paused()) return;
+  const int lower = VideoRules::lowerQualityIndex(qualities_, selected_);
+  if (lower < 0) return;
+  std::cerr << "The picture waited " << VideoRules::stallMs / 1000 << " s: playing " << selectedHeight() << " → "
+            << qualities_[static_cast<std::size_t>(lower)].height << std::endl;
+  changeVideoQuality(lower);
 }
 
 void YQPlayerState::changeVideoQuality(int index) {
@@ -238,6 +270,7 @@ void YQPlayerState::close() {
   watermarkTimer_.stop();
   attachTimer_.stop();
   retryTimer_.stop();
+  stallTimer_.stop();
   load_->clear();  // and a resolver answer that comes later belongs to no load
   setLoadingStreams(false);
   if (player_) {

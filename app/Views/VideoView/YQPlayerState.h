@@ -45,6 +45,10 @@ class YQPlayerState : public QObject {
   Q_PROPERTY(QSizeF screenSize READ screenSize WRITE setScreenSize NOTIFY screenSizeChanged)
   Q_PROPERTY(double watermarkWidth READ watermarkWidth WRITE setWatermarkWidth NOTIFY screenSizeChanged)
   Q_PROPERTY(MediaPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
+  // The student's choice of player, read from the store on opening, and the screen's height in pixels
+  // (the tallest quality the third player picks).
+  Q_PROPERTY(QString playerName READ playerName NOTIFY openedChanged)
+  Q_PROPERTY(int displayHeight READ displayHeight WRITE setDisplayHeight NOTIFY displayHeightChanged)
  public:
   using Resolver = std::function<QCoro::Task<VideoRules::Manifest>(QString videoId)>;
 
@@ -78,6 +82,9 @@ class YQPlayerState : public QObject {
   MediaPlayer* player() const { return player_; }
   void setPlayer(MediaPlayer* player);
   bool closed() const { return closed_; }
+  QString playerName() const { return playerName_; }
+  int displayHeight() const { return displayHeight_; }
+  void setDisplayHeight(int height);
 
   // Opening the screen: the watermark starts moving and the video's streams are asked for.
   Q_INVOKABLE void open(const QString& address, const QString& title, const QString& watermark);
@@ -98,6 +105,7 @@ class YQPlayerState : public QObject {
   void watermarkPositionChanged();
   void screenSizeChanged();
   void playerChanged();
+  void displayHeightChanged();
 
  private:
   void fetched(int ticket, VideoRules::Manifest manifest, const QString& error, bool unavailable, FailureReason reason);
@@ -106,6 +114,9 @@ class YQPlayerState : public QObject {
   void openSelected(double startSeconds, bool paused);
   void fileLoaded(const QString& url);
   void playerFailed(const QString& reason);
+  // The first player steps one quality down when the picture has waited for data long enough.
+  void playerWaiting(bool waiting);
+  void stalled();
   // A line of the diagnostic log; one naming an unavailable video asks for the streams again.
   void diagnostic(const QString& line);
   void reloadPage();
@@ -129,5 +140,8 @@ class YQPlayerState : public QObject {
   int retries_ = 0;  // of an unavailable video, since the last manifest that came
   QString openedUrl_;    // the stream the player was last asked to open
   QString pendingAudio_; // its audio, attached once it has opened
-  QTimer watermarkTimer_, attachTimer_, retryTimer_;
+  QString playerName_;
+  VideoRules::PlayerKind playerKind_ = VideoRules::PlayerKind::Adaptive;
+  int displayHeight_ = 0;
+  QTimer watermarkTimer_, attachTimer_, retryTimer_, stallTimer_;
 };

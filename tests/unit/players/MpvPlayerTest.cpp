@@ -8,26 +8,49 @@
 #include "YQPlayerState.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// Serves a folder of media like a video host: ranges, a refused address, every request in order.
+// Serves a folder of media like a video host: ranges, a refused address, a stream that stops coming
+// part-way, every request in order.
 class FakeVideoHost {
  public:
   explicit FakeVideoHost(const QString& folder) {
     server_.set_mount_point("/", folder.toStdString());
     server_.Get("/v/refused.mp4", [](const httplib::Request&, httplib::Response& res) { res.status = 403; });
+    // /v/stalling.mp4: the first 40 % of 136.mp4 at once, then nothing more for 15 s.
+    server_.Get("/v/stalling.mp4", [this, folder](const httplib::Request&, httplib::Response& res) {
+      QFile file(folder + "/v/136.mp4");
+      if (!file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+      }
+      auto data = std::make_shared<QByteArray>(file.readAll());
+      const std::size_t cut = static_cast<std::size_t>(data->size()) * 2 / 5;
+      auto since = std::make_shared<QElapsedTimer>();
+      since->start();
+      res.set_content_provider(static_cast<std::size_t>(data->size()), "video/mp4",
+                               [this, data, cut, since](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 if (offset < cut) return sink.write(data->constData() + offset, std::min(length, cut - offset));
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                 return !stopping_ && since->elapsed() < 15000;
+                               });
+    });
     server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
       std::lock_guard lock(mutex_);
       log_.push_back(req.path);
@@ -36,6 +59,7 @@ class FakeVideoHost {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~FakeVideoHost() {
+    stopping_ = true;
     server_.stop();
     thread_.join();
   }
@@ -57,6 +81,7 @@ class FakeVideoHost {
   int port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> log_;
+  std::atomic<bool> stopping_ = false;
 };
 
 // Four seconds of picture at the given height (its height written on it), or of sound.
@@ -87,6 +112,7 @@ class MpvPlayback : public testing::Test {
     QDir(g_media->path()).mkpath("v");
     QDir(g_media->path()).mkpath("a");
     makeVideo(g_media->filePath("v/136.mp4"), 720);
+    makeVideo(g_media->filePath("v/135.mp4"), 480);
     makeVideo(g_media->filePath("v/134.mp4"), 360);
     makeAudio(g_media->filePath("a/140.m4a"));
     makeAudio(g_media->filePath("a/139.m4a"));
@@ -164,6 +190,35 @@ TEST_F(MpvPlayback, TheDefaultQualityPlaysWithItsAudioAtTheChosenSpeedAndAChange
   const std::size_t heard = g_host->log().size();
   QTest::qWait(700);
   EXPECT_EQ(g_host->log().size(), heard);
+}
+
+TEST_F(MpvPlayback, APictureThatWaitsFiveSecondsForDataStepsOneQualityDownAtItsPlace) {
+  QFile source(QStringLiteral(VELLORA_MANIFESTS "/six-heights.json"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  putManifest("stallingvid", source.readAll().replace("/v/136.mp4", "/v/stalling.mp4"));
+  MpvPlayer player;
+  YQPlayerState state;  // nothing stored: the first player
+  state.setPlayer(&player);
+  state.open("https://www.youtube.com/watch?v=stallingvid", "Lesson 1", "w");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 20000)) << state.load()->reasonText().toStdString();
+  ASSERT_EQ(state.selectedHeight(), 720);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.frames() >= 3 && player.videoHeight() == 720; }, 20000));
+
+  // The stream stops coming: the picture waits, and five seconds later plays 480 from where it stood.
+  QSignalSpy waits(&player, &MediaPlayer::waitingChanged);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.isEmpty(); }, 20000));
+  EXPECT_TRUE(waits.first().first().toBool());
+  const double stoodAt = player.position();
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.selectedHeight() == 480; }, VideoRules::stallMs + 5000));
+  EXPECT_GE(waited.elapsed(), VideoRules::stallMs - 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.videoHeight() == 480; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.position() >= 0; }, 5000));
+  EXPECT_NEAR(player.position(), stoodAt, 0.6);
+  EXPECT_GT(g_host->firstIndexOf("/v/135.mp4"), g_host->firstIndexOf("/v/stalling.mp4"));
+  EXPECT_FALSE(state.load()->failed());
+  state.close();
 }
 
 TEST_F(MpvPlayback, ARefusedStreamAndAnUnavailableVideoEndInAMessage) {

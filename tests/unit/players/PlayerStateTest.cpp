@@ -3,6 +3,7 @@
 // opens at the place read at once (paused stays paused) and an older opening never attaches its audio;
 // an unavailable video is asked again twice, 2 s apart, then fails; closing stops everything and drops
 // what comes later; the watermark stays inside the screen.
+#include "LocalStore.h"
 #include "MediaPlayer.h"
 #include "StreamResolver.h"
 #include "YQPlayerState.h"
@@ -39,8 +40,9 @@ class RecordingPlayer final : public MediaPlayer {
   bool paused() const override { return paused_; }
   void stop() override { record("stop"); }
 
-  // The open stream has opened.
+  // The open stream has opened; its picture waits for data, or plays again.
   void opened() { emit fileLoaded(url_); }
+  void waiting(bool w) { emit waitingChanged(w); }
   QStringList calls(const QString& prefix = {}) const {
     QStringList out;
     for (const Call& c : calls_)
@@ -271,6 +273,76 @@ TEST_F(PlayerState, ClosingStopsTheTimersAndThePlayerAndDropsWhatComesLater) {
   s.changeVideoQuality(3);
   s.setSpeed(2.0);
   EXPECT_EQ(p.calls().last(), "stop");
+}
+
+// The student's choice of player, as the settings screen stores it.
+struct ChosenPlayer {
+  explicit ChosenPlayer(const QString& name) { LocalStore::instance().setValue("selectedVideoPlayer", name); }
+  ~ChosenPlayer() { LocalStore::instance().remove("selectedVideoPlayer"); }
+};
+
+TEST_F(PlayerState, TheFirstPlayerStepsOneQualityDownAfterFiveSecondsOfWaitingAndKeepsThePlace) {
+  openWith(manifestFile("six-heights.json"));  // nothing stored: the first player
+  EXPECT_EQ(state.playerName(), "مشغل 1");
+  EXPECT_EQ(state.selectedHeight(), 720);
+  player.opened();
+  // Short waits change nothing.
+  player.waiting(true);
+  QTest::qWait(1500);
+  player.waiting(false);
+  player.waiting(true);
+  QTest::qWait(VideoRules::stallMs - 1000);
+  EXPECT_EQ(player.calls("open").size(), 1) << "the waiting began again";
+  // A paused player that waits is not stalled.
+  player.paused_ = true;
+  QTest::qWait(1500);
+  EXPECT_EQ(player.calls("open").size(), 1);
+  player.paused_ = false;
+  player.waiting(false);
+
+  player.position_ = 42.0;
+  player.waiting(true);
+  const qint64 from = player.clock.elapsed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.calls("open").size() == 2; }, VideoRules::stallMs + 2000));
+  EXPECT_GE(player.clock.elapsed() - from, VideoRules::stallMs - 50);
+  EXPECT_EQ(state.selectedHeight(), 480);
+  EXPECT_EQ(player.calls("open").last(), QStringLiteral("open %1 at 42").arg(url(state.selectedIndex())));
+  // The old stream's waiting is over with its opening: nothing more happens without a new wait.
+  QTest::qWait(VideoRules::stallMs + 300);
+  EXPECT_EQ(player.calls("open").size(), 2);
+}
+
+TEST_F(PlayerState, TheSecondPlayerKeepsItsQualityAndTheThirdTakesTheTallestTheScreenHolds) {
+  {
+    ChosenPlayer chosen("مشغل 2");
+    openWith(manifestFile("six-heights.json"));
+    EXPECT_EQ(state.selectedHeight(), 720);
+    player.opened();
+    player.waiting(true);
+    QTest::qWait(VideoRules::stallMs + 500);
+    EXPECT_EQ(player.calls("open").size(), 1) << "the second player never steps down";
+    state.close();
+  }
+  struct Case {
+    int screen;
+    int height;
+  };
+  const Case cases[] = {{1080, 1080}, {1024, 720}, {768, 720}, {600, 480}, {100, 144}, {0, 720}};
+  ChosenPlayer chosen("مشغل 3");
+  for (const Case& c : cases) {
+    RecordingPlayer p;
+    ScriptedResolver r;
+    r.answers.push_back({manifestFile("six-heights.json"), {}});
+    YQPlayerState s;
+    s.setResolver(r.resolver());
+    s.setPlayer(&p);
+    s.setDisplayHeight(c.screen);
+    s.open(kAddress, "Lesson", "w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.load()->loaded(); }, 5000)) << c.screen;
+    EXPECT_EQ(s.playerName(), "مشغل 3");
+    EXPECT_EQ(s.selectedHeight(), c.height) << "screen " << c.screen;
+    EXPECT_EQ(p.calls("open").size(), 1);
+  }
 }
 
 TEST_F(PlayerState, TheWatermarkJumpsEveryThreeSecondsInsideTheScreen) {

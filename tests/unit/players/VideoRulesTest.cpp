@@ -76,6 +76,53 @@ TEST(Qualities, Mp4OnlyOneEachHeightFirstKeptAndDefaultAQuarterDown) {
   for (int n = 0; n <= 8; ++n) EXPECT_EQ(defaultQualityIndex(n), expected[n]) << n << " qualities";
 }
 
+TEST(PlayerChoice, WhatEachPlayerStartsWithAndWhereTheFirstStepsDown) {
+  EXPECT_EQ(playerKind("مشغل 1"), PlayerKind::Adaptive);
+  EXPECT_EQ(playerKind("مشغل 2"), PlayerKind::Exact);
+  EXPECT_EQ(playerKind("مشغل 3"), PlayerKind::ScreenFit);
+  EXPECT_EQ(playerKind(""), PlayerKind::Adaptive) << "nothing stored";
+  EXPECT_EQ(playerKind("مشغل 2: مشغل جيد مع إمكانية تغيير الجودة يدويًا."), PlayerKind::Adaptive);
+
+  const std::vector<StreamInfo> six = assignVideoQualities(manifest("six-heights.json").videoOnly);  // 1080 … 144
+  std::vector<StreamInfo> unsorted = six;
+  std::swap(unsorted[0], unsorted[4]);  // 240, 720, 480, 360, 1080, 144
+  struct Case {
+    PlayerKind kind;
+    const std::vector<StreamInfo>* qualities;
+    int screen;
+    int height;
+  };
+  const Case cases[] = {
+      {PlayerKind::Adaptive, &six, 2160, 720}, {PlayerKind::Exact, &six, 2160, 720},
+      {PlayerKind::ScreenFit, &six, 2160, 1080}, {PlayerKind::ScreenFit, &six, 1080, 1080},
+      {PlayerKind::ScreenFit, &six, 1079, 720}, {PlayerKind::ScreenFit, &six, 400, 360},
+      {PlayerKind::ScreenFit, &six, 100, 144}, {PlayerKind::ScreenFit, &six, 0, 720},
+      {PlayerKind::ScreenFit, &unsorted, 1024, 720}, {PlayerKind::ScreenFit, &unsorted, 100, 144},
+      {PlayerKind::ScreenFit, &unsorted, 4000, 1080},
+  };
+  for (const Case& c : cases) {
+    const int i = initialQualityIndex(c.kind, *c.qualities, c.screen);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ((*c.qualities)[std::size_t(i)].height, c.height) << int(c.kind) << " on " << c.screen;
+  }
+  EXPECT_EQ(initialQualityIndex(PlayerKind::ScreenFit, {}, 1080), -1);
+
+  // One step down: the tallest shorter one, whatever the list's order; none below the shortest.
+  const int downs[][2] = {{1080, 720}, {720, 480}, {480, 360}, {360, 240}, {240, 144}};
+  for (const auto* list : {&six, &unsorted})
+    for (const auto& [from, to] : downs) {
+      int at = -1;
+      for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].height == from) at = int(i);
+      const int lower = lowerQualityIndex(*list, at);
+      ASSERT_GE(lower, 0) << from;
+      EXPECT_EQ((*list)[std::size_t(lower)].height, to);
+    }
+  EXPECT_EQ(lowerQualityIndex(six, 5), -1);
+  EXPECT_EQ(lowerQualityIndex(six, -1), -1);
+  EXPECT_EQ(lowerQualityIndex(six, 6), -1);
+}
+
 TEST(Audio, ByHeightBand) {
   const std::vector<StreamInfo> full = manifest("six-heights.json").audioOnly;  // 48, 55, 129.5, 160, 256 kbit/s
   const std::vector<StreamInfo> noMiddle = manifest("no-middle-band-audio.json").audioOnly;  // 48, 31, 320

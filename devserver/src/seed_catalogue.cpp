@@ -344,7 +344,7 @@ void seedCatalogue(Db &db, const Options &opts, const std::filesystem::path &pub
         };
         const L chapters[3][3] = {
             {{"مرحبًا بك في الدورة", "Welcome to the course", "Youtube", "8", 0, false},
-             {"ملاحظات الدرس الأول", "Lesson one notes", "PDF", "12", 0, false},
+             {"ملاحظات الدرس الأول", "Lesson 1", "PDF", "12", 0, false},
              {"كيف تستفيد من الدورة", "How to get the most out of it", "Youtube", "15", 1, false}},
             {{"المفاهيم الأساسية", "Core concepts", "Youtube", "25", 1, false},
              {"ملفات التمارين", "Exercise files", "Zip", "5", 1, false},

@@ -3,7 +3,9 @@
 // dialog, and a posted question.
 #include "support/Journey.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -36,6 +38,7 @@ class LearningJourney : public JourneyTest {
     ASSERT_TRUE(app.waitFor("myCourseDetailsView"));
     ASSERT_TRUE(app.waitFor("myChapterCard3", 10000));
   }
+  QTemporaryDir records;
 };
 
 }  // namespace
@@ -143,6 +146,13 @@ TEST_F(LearningJourney, ChipsAndContinueToTheLastOpenedLesson) {
 }
 
 TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
+  // What the client hands to other programs is written down instead.
+  const QString record = QDir(records.path()).filePath("opened.txt");
+  qputenv("VELLORA_AUTOMATION_OPENED_FILES", record.toUtf8());
+  const auto opened = [&] {
+    QFile f(record);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+  };
   Client& app = startOnDashboard();
   openCourse(app, "Calculus");
   app.screenshot(artifactsDir() + "/learning-course.png");
@@ -184,6 +194,18 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   // The sheet has gone (while it is open, Escape is its own).
   ASSERT_TRUE(app.waitFor("videoSpeed_x1.5", 5000, /*shown=*/false));
 
+  // F fills the screen, the watermark still over the picture; Escape leaves full screen before any back step.
+  const auto fullScreen = [&] { return app.property("videoPlayerPage", "fullScreen").toBool(); };
+  ASSERT_TRUE(app.key("F"));
+  ASSERT_TRUE(waitUntil(fullScreen, 5000));
+  EXPECT_TRUE(app.waitFor("videoTitleBar", 5000, /*shown=*/false));
+  EXPECT_TRUE(shown(app, "videoWatermark"));
+  app.screenshot(artifactsDir() + "/learning-video-full-screen.png");
+  ASSERT_TRUE(app.key("Esc"));
+  ASSERT_TRUE(waitUntil([&] { return !fullScreen(); }, 5000));
+  EXPECT_TRUE(app.waitFor("videoTitleBar"));
+  EXPECT_TRUE(shown(app, "videoPlayerPage"));
+
   // Back: the host hears nothing more.
   ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("videoPlayerPage", 5000, /*shown=*/false));
@@ -205,6 +227,15 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   app.screenshot(artifactsDir() + "/learning-pdf.png");
   const QString copy = QUrl(app.property("pdfViewPage", "documentFile").toString()).toLocalFile();
   EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+  // Saved under its title into the downloads folder, then handed to the program that opens PDFs.
+  ASSERT_TRUE(app.click("pdfSave"));
+  const QString saved = QDir(app.homeDir()).filePath("Downloads/Lesson 1.pdf");
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(saved); }, 15000)) << saved.toStdString();
+  EXPECT_TRUE(app.waitForText("Download complete: " + saved, 10000));
+  EXPECT_TRUE(waitUntil([&] { return opened().contains(saved); }, 10000)) << opened().join(", ").toStdString();
+  QFile original(copy), kept(saved);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), original.readAll());
   ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("pdfViewPage", 5000, /*shown=*/false));
   EXPECT_TRUE(waitUntil([&] { return !QFile::exists(copy); }, 5000)) << copy.toStdString();

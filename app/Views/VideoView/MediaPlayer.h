@@ -1,5 +1,5 @@
 // What the video screen asks of a media player: open a stream (at a place, playing or paused), attach an
-// external audio track, change the speed, read the place, stop. The libmpv player is one; tests drive the
+// external audio track, change the speed, pause, move, read the place and the length, the volume, stop. The libmpv player is one; tests drive the
 // screen's logic with a recording one.
 #pragma once
 
@@ -19,6 +19,14 @@ class MediaPlayer : public QObject {
   // The place in seconds, or -1 when there is none yet.
   virtual double position() const = 0;
   virtual bool paused() const = 0;
+  virtual void setPaused(bool paused) = 0;
+  virtual void seekBy(double seconds) = 0;
+  virtual void seekTo(double seconds) = 0;
+  // The open stream's length in seconds, or 0 when not known.
+  virtual double duration() const = 0;
+  // The volume from 0 to 100, or -1 for a player without one.
+  virtual double volume() const = 0;
+  virtual void setVolume(double volume) = 0;
   // Stops and lets go of the stream (closing the screen).
   virtual void stop() = 0;
 

@@ -142,6 +142,24 @@ void MpvPlayer::seekBy(double seconds) {
   if (mpv_) commandAsync(mpv_, {{"name", "seek"}, {"target", number(seconds).toLatin1()}, {"flags", "relative"}});
 }
 
+void MpvPlayer::seekTo(double seconds) {
+  if (mpv_) commandAsync(mpv_, {{"name", "seek"}, {"target", number(seconds).toLatin1()}, {"flags", "absolute"}});
+}
+
+double MpvPlayer::duration() const {
+  double length = 0;
+  return mpv_ && mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &length) >= 0 ? length : 0;
+}
+
+double MpvPlayer::volume() const {
+  double level = -1;
+  return mpv_ && mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &level) >= 0 ? level : -1;
+}
+
+void MpvPlayer::setVolume(double volume) {
+  if (mpv_) mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
 void MpvPlayer::stop() {
   if (mpv_) commandAsync(mpv_, {{"name", "stop"}});
 }

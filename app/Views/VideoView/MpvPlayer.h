@@ -33,10 +33,13 @@ class MpvPlayer : public MediaPlayer {
   double position() const override;
   bool paused() const override;
   void stop() override;
-
-  Q_INVOKABLE void setPaused(bool paused);
+  Q_INVOKABLE void setPaused(bool paused) override;
   Q_INVOKABLE bool isPaused() const { return paused(); }
-  Q_INVOKABLE void seekBy(double seconds);
+  Q_INVOKABLE void seekBy(double seconds) override;
+  void seekTo(double seconds) override;
+  double duration() const override;
+  double volume() const override;
+  void setVolume(double volume) override;
   // What the core says its speed is (tests).
   double coreSpeed() const;
   // The height of the picture being played, 0 before one is.

@@ -177,6 +177,27 @@ QPointF watermarkPosition(QSizeF screen, double textWidth, double r1, double r2)
   return {std::max(0.0, x), std::max(0.0, y)};
 }
 
+KeyStep keyStep(int key) {
+  switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_K: return {KeyAction::PlayPause, 0};
+    case Qt::Key_J: return {KeyAction::Seek, -10};
+    case Qt::Key_L: return {KeyAction::Seek, 10};
+    case Qt::Key_Left: return {KeyAction::Seek, -5};
+    case Qt::Key_Right: return {KeyAction::Seek, 5};
+    case Qt::Key_Up: return {KeyAction::Volume, 5};
+    case Qt::Key_Down: return {KeyAction::Volume, -5};
+    case Qt::Key_F: return {KeyAction::FullScreen, 0};
+    case Qt::Key_Escape: return {KeyAction::Leave, 0};
+    default: return {};
+  }
+}
+
+bool keepsResumePlace(double position, double duration) {
+  if (position < 10) return false;
+  return duration <= 0 || position < duration * 0.95;
+}
+
 int unavailableRetryDelayMs(int retry) { return retry >= 1 && retry <= 2 ? 2000 : -1; }
 
 }  // namespace VideoRules

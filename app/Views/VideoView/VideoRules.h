@@ -65,6 +65,21 @@ int initialQualityIndex(PlayerKind kind, const std::vector<StreamInfo>& qualitie
 int lowerQualityIndex(const std::vector<StreamInfo>& qualities, int selected);
 constexpr int stallMs = 5000;
 
+// The player's desktop keys: Space and K play or pause; J and L go 10 s back and on, ← and → 5 s (← is
+// back in time whichever way the text runs); ↑ and ↓ change the volume by 5; F switches full screen;
+// Escape leaves full screen (and, when not in it, is the window's back step).
+enum class KeyAction { None, PlayPause, Seek, Volume, FullScreen, Leave };
+struct KeyStep {
+  KeyAction action = KeyAction::None;
+  double amount = 0;
+  bool operator==(const KeyStep&) const = default;
+};
+KeyStep keyStep(int key);
+
+// Where a lesson's video was left is kept from 10 s in until the last 5 % (a video watched to its end
+// starts from the beginning again); the duration is unknown when 0 or less.
+bool keepsResumePlace(double position, double duration);
+
 // The index of the audio stream for a picture height: up to 360, the first of at most 128 kbit/s (else the
 // first); 361 to 720, the first of 128.001 to 256 kbit/s (else the middle one); above 720, the highest
 // bitrate. -1 without audio streams.

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Vellora
 
 // A video lesson: the loading panel while the streams are asked for, then the picture with its controls,
-// the moving watermark and the settings strip (quality and speed sheets). Closing stops the player.
+// the moving watermark and the settings strip (quality and speed sheets). The desktop keys (Space/K, J/L,
+// arrows, F, Escape) and a double click on the picture act on it; full screen keeps the watermark. Closing
+// stops the player.
 Page {
     id: page
     objectName: "videoPlayerPage"
@@ -20,7 +23,28 @@ Page {
     readonly property real position: video.player.position
     readonly property int videoHeight: video.player.videoHeight
     readonly property real coreSpeed: video.player.coreSpeed
+    readonly property bool fullScreen: playerState.fullScreen
     background: Rectangle { color: "black" }
+    focus: true
+    // How the window was shown before it went full screen.
+    property int windowedVisibility: Window.Windowed
+
+    Keys.onShortcutOverride: (event) => { event.accepted = playerState.takesKey(event.key) }
+    Keys.onPressed: (event) => { event.accepted = playerState.handleKey(event.key) }
+
+    Connections {
+        target: playerState
+        function onFullScreenChanged() {
+            const w = page.Window.window;
+            if (!w) return;
+            if (playerState.fullScreen) {
+                page.windowedVisibility = w.visibility === Window.FullScreen ? Window.Windowed : w.visibility;
+                w.visibility = Window.FullScreen;
+            } else {
+                w.visibility = page.windowedVisibility;
+            }
+        }
+    }
 
     YQPlayerState {
         id: playerState
@@ -30,11 +54,18 @@ Page {
         watermarkWidth: watermarkText.implicitWidth
         displayHeight: Math.round(Screen.height * Screen.devicePixelRatio)
     }
-    Component.onCompleted: playerState.open(page.address, page.lessonTitle, page.watermark)
-    Component.onDestruction: playerState.close()
+    Component.onCompleted: {
+        playerState.open(page.address, page.lessonTitle, page.watermark);
+        page.forceActiveFocus();
+    }
+    Component.onDestruction: {
+        if (playerState.fullScreen && page.Window.window) page.Window.window.visibility = page.windowedVisibility;
+        playerState.close();
+    }
 
     header: ToolBar {
         objectName: "videoTitleBar"
+        visible: !playerState.fullScreen
         background: Rectangle { color: page.dark ? "#1e1e1e" : AppStyles.appThemeColor }
         implicitHeight: Math.max(56, titleText.implicitHeight + 16)
         IconButton {
@@ -92,7 +123,10 @@ Page {
             id: video
             objectName: "videoView"
             anchors.fill: parent
-            TapHandler { onTapped: video.player.setPaused(!video.player.isPaused()) }
+            TapHandler {
+                onSingleTapped: playerState.togglePause()
+                onDoubleTapped: playerState.fullScreen = !playerState.fullScreen
+            }
         }
 
         Text {
@@ -124,6 +158,20 @@ Page {
             }
         }
 
+        // Taken up where the student left this lesson: the offer to start from the beginning.
+        Button {
+            objectName: "videoStartOver"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+            anchors.bottomMargin: 52
+            visible: playerState.resumedFrom > 0
+            focusPolicy: Qt.NoFocus
+            text: qsTr("Start over")
+            font.family: Assets.fontFamily
+            onClicked: playerState.startOver()
+        }
+
         // The standard controls: play/pause and ten seconds back and on.
         Rectangle {
             objectName: "videoControls"
@@ -139,9 +187,9 @@ Page {
                     delegate: ToolButton {
                         objectName: "videoControl" + index
                         text: modelData.label
+                        focusPolicy: Qt.NoFocus
                         Material.foreground: "white"
-                        onClicked: modelData.step === 0 ? video.player.setPaused(!video.player.isPaused())
-                                                        : video.player.seekBy(modelData.step)
+                        onClicked: modelData.step === 0 ? playerState.togglePause() : video.player.seekBy(modelData.step)
                     }
                 }
             }
@@ -181,6 +229,7 @@ Page {
 
     Drawer {
         id: settingsSheet
+        onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoSettingsSheet"
         edge: Qt.BottomEdge
         width: page.width
@@ -205,6 +254,7 @@ Page {
 
     Drawer {
         id: qualitySheet
+        onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoQualitySheet"
         edge: Qt.BottomEdge
         width: page.width
@@ -231,6 +281,7 @@ Page {
 
     Drawer {
         id: speedSheet
+        onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoSpeedSheet"
         edge: Qt.BottomEdge
         width: page.width

@@ -1,6 +1,7 @@
 #include "YQPlayerState.h"
 
 #include "Controller/SettingsController.h"
+#include "Service/LocalStore.h"
 #include "StreamResolver.h"
 #include "utils/Async.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int kWatermarkMs = 3000;
 constexpr int kAudioAttachMs = 500;
+constexpr int kResumeSaveMs = 15000;
+// What the store keeps across openings: each lesson video's place ({video id: seconds}), and the last speed.
+constexpr const char* kResumeKey = "videoResumePlaces";
+constexpr const char* kSpeedKey = "videoSpeed";
 
 bool webAddress(const QString& address) {
   const QUrl url(address);
@@ -43,8 +48,11 @@ YQPlayerState::YQPlayerState(QObject* parent)
   retryTimer_.setSingleShot(true);
   retryTimer_.setTimerType(Qt::PreciseTimer);
   connect(&retryTimer_, &QTimer::timeout, this, &YQPlayerState::fetchVideoQualities);
+  resumeTimer_.setInterval(kResumeSaveMs);
+  connect(&resumeTimer_, &QTimer::timeout, this, &YQPlayerState::saveResumePlace);
   stallTimer_.setSingleShot(true);
   stallTimer_.setInterval(VideoRules::stallMs);
+  stallTimer_.setTimerType(Qt::PreciseTimer);
   connect(&stallTimer_, &QTimer::timeout, this, &YQPlayerState::stalled);
 }
 
@@ -101,6 +109,11 @@ void YQPlayerState::open(const QString& address, const QString& title, const QSt
   videoId_ = VideoRules::videoId(address).value_or(QString());
   playerName_ = SettingsController::storedPlayer();
   playerKind_ = VideoRules::playerKind(playerName_);
+  const QVariant lastSpeed = LocalStore::instance().value(kSpeedKey);
+  if (lastSpeed.isValid() && VideoRules::speeds().contains(lastSpeed.toDouble())) {
+    speed_ = lastSpeed.toDouble();
+    emit speedChanged();
+  }
   emit openedChanged();
   watermarkTimer_.start();
   if (videoId_.isEmpty()) {
@@ -187,7 +200,13 @@ const VideoRules::StreamInfo* YQPlayerState::getClosestAudioStream() const {
 
 void YQPlayerState::initialiseVideoPlayer() {
   if (selected_ < 0) return;
-  openSelected(0, false);
+  const double place = LocalStore::instance().value(kResumeKey).toMap().value(videoId_).toDouble();
+  const double from = VideoRules::keepsResumePlace(place, 0) ? place : 0;
+  if (resumedFrom_ != from) {
+    resumedFrom_ = from;
+    emit resumedFromChanged();
+  }
+  openSelected(from, false);
 }
 
 void YQPlayerState::openSelected(double startSeconds, bool paused) {
@@ -211,6 +230,7 @@ void YQPlayerState::openSelected(double startSeconds, bool paused) {
 void YQPlayerState::fileLoaded(const QString& url) {
   if (closed_ || url != openedUrl_) return;
   attachTimer_.start();
+  if (!resumeTimer_.isActive()) resumeTimer_.start();
 }
 
 void YQPlayerState::playerFailed(const QString& reason) {
@@ -261,12 +281,16 @@ void YQPlayerState::setSpeed(double speed) {
     speed_ = speed;
     emit speedChanged();
   }
+  LocalStore::instance().setValue(kSpeedKey, speed_);
   if (player_) player_->setSpeed(speed_);
 }
 
 void YQPlayerState::close() {
   if (closed_) return;
+  saveResumePlace();
+  setFullScreen(false);
   closed_ = true;
+  resumeTimer_.stop();
   watermarkTimer_.stop();
   attachTimer_.stop();
   retryTimer_.stop();
@@ -280,6 +304,73 @@ void YQPlayerState::close() {
   player_ = nullptr;
   openedUrl_.clear();
   pendingAudio_.clear();
+}
+
+void YQPlayerState::setFullScreen(bool on) {
+  if (fullScreen_ == on || (on && closed_)) return;
+  fullScreen_ = on;
+  emit fullScreenChanged();
+}
+
+bool YQPlayerState::takesKey(int key) const {
+  return VideoRules::keyStep(key).action == VideoRules::KeyAction::Leave && fullScreen_;
+}
+
+bool YQPlayerState::handleKey(int key) {
+  if (closed_) return false;
+  const VideoRules::KeyStep step = VideoRules::keyStep(key);
+  using VideoRules::KeyAction;
+  switch (step.action) {
+    case KeyAction::None: return false;
+    case KeyAction::FullScreen: setFullScreen(!fullScreen_); return true;
+    case KeyAction::Leave:
+      if (!fullScreen_) return false;
+      setFullScreen(false);
+      return true;
+    default: break;
+  }
+  // The rest needs a stream playing.
+  if (!player_ || openedUrl_.isEmpty()) return false;
+  switch (step.action) {
+    case KeyAction::PlayPause: togglePause(); return true;
+    case KeyAction::Seek: player_->seekBy(step.amount); return true;
+    case KeyAction::Volume: {
+      const double level = player_->volume();
+      if (level < 0) return false;
+      player_->setVolume(std::clamp(level + step.amount, 0.0, 100.0));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void YQPlayerState::togglePause() {
+  if (closed_ || !player_) return;
+  const bool pausing = !player_->paused();
+  player_->setPaused(pausing);
+  if (pausing) saveResumePlace();
+}
+
+void YQPlayerState::startOver() {
+  if (closed_ || !player_ || openedUrl_.isEmpty()) return;
+  player_->seekTo(0);
+  QVariantMap places = LocalStore::instance().value(kResumeKey).toMap();
+  if (places.remove(videoId_) > 0) LocalStore::instance().setValue(kResumeKey, places);
+  resumedFrom_ = 0;
+  emit resumedFromChanged();
+}
+
+void YQPlayerState::saveResumePlace() {
+  if (closed_ || !player_ || videoId_.isEmpty() || openedUrl_.isEmpty()) return;
+  const double place = player_->position();
+  if (place < 0) return;
+  QVariantMap places = LocalStore::instance().value(kResumeKey).toMap();
+  const bool keep = VideoRules::keepsResumePlace(place, player_->duration());
+  if (keep)
+    places.insert(videoId_, place);
+  else if (places.remove(videoId_) == 0)
+    return;
+  LocalStore::instance().setValue(kResumeKey, places);
 }
 
 void YQPlayerState::diagnostic(const QString& line) {

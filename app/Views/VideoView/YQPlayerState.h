@@ -49,6 +49,10 @@ class YQPlayerState : public QObject {
   // (the tallest quality the third player picks).
   Q_PROPERTY(QString playerName READ playerName NOTIFY openedChanged)
   Q_PROPERTY(int displayHeight READ displayHeight WRITE setDisplayHeight NOTIFY displayHeightChanged)
+  Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+  // Where this lesson's video was taken up again (seconds; 0 when it started from the beginning): the
+  // screen offers "Start over" while it is set.
+  Q_PROPERTY(double resumedFrom READ resumedFrom NOTIFY resumedFromChanged)
  public:
   using Resolver = std::function<QCoro::Task<VideoRules::Manifest>(QString videoId)>;
 
@@ -85,6 +89,20 @@ class YQPlayerState : public QObject {
   QString playerName() const { return playerName_; }
   int displayHeight() const { return displayHeight_; }
   void setDisplayHeight(int height);
+  bool fullScreen() const { return fullScreen_; }
+  void setFullScreen(bool on);
+  double resumedFrom() const { return resumedFrom_; }
+
+  // A key pressed on the screen; true when it did something. Escape does something only in full screen
+  // (out of it, it is the window's back step).
+  Q_INVOKABLE bool handleKey(int key);
+  // Whether the screen takes this key before the window's shortcuts do.
+  Q_INVOKABLE bool takesKey(int key) const;
+  Q_INVOKABLE void togglePause();
+  // From the beginning, forgetting the place this video was left at.
+  Q_INVOKABLE void startOver();
+  // The place the lesson's video was left at, kept for the next opening (pausing, closing, every 15 s).
+  void saveResumePlace();
 
   // Opening the screen: the watermark starts moving and the video's streams are asked for.
   Q_INVOKABLE void open(const QString& address, const QString& title, const QString& watermark);
@@ -106,6 +124,8 @@ class YQPlayerState : public QObject {
   void screenSizeChanged();
   void playerChanged();
   void displayHeightChanged();
+  void fullScreenChanged();
+  void resumedFromChanged();
 
  private:
   void fetched(int ticket, VideoRules::Manifest manifest, const QString& error, bool unavailable, FailureReason reason);
@@ -143,5 +163,8 @@ class YQPlayerState : public QObject {
   QString playerName_;
   VideoRules::PlayerKind playerKind_ = VideoRules::PlayerKind::Adaptive;
   int displayHeight_ = 0;
+  bool fullScreen_ = false;
+  double resumedFrom_ = 0;
+  QTimer resumeTimer_;
   QTimer watermarkTimer_, attachTimer_, retryTimer_, stallTimer_;
 };

@@ -88,7 +88,7 @@ class FakeVideoHost {
 void makeVideo(const QString& path, int height) {
   QProcess ffmpeg;
   ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc=size=%1x%2:rate=10:duration=4").arg(height * 16 / 9).arg(height),
+                          QStringLiteral("testsrc=size=%1x%2:rate=10:duration=4").arg(height * 16 / 9 / 2 * 2).arg(height),
                           "-an", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5", "-pix_fmt", "yuv420p",
                           "-movflags", "+faststart", path});
   ffmpeg.waitForFinished(60000);

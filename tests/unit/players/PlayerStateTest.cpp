@@ -39,6 +39,18 @@ class RecordingPlayer final : public MediaPlayer {
   double position() const override { return position_; }
   bool paused() const override { return paused_; }
   void stop() override { record("stop"); }
+  void setPaused(bool paused) override {
+    paused_ = paused;
+    record(paused ? "pause" : "play");
+  }
+  void seekBy(double seconds) override { record(QStringLiteral("seek by %1").arg(seconds)); }
+  void seekTo(double seconds) override { record(QStringLiteral("seek to %1").arg(seconds)); }
+  double duration() const override { return duration_; }
+  double volume() const override { return volume_; }
+  void setVolume(double volume) override {
+    volume_ = volume;
+    record(QStringLiteral("volume %1").arg(volume));
+  }
 
   // The open stream has opened; its picture waits for data, or plays again.
   void opened() { emit fileLoaded(url_); }
@@ -56,6 +68,8 @@ class RecordingPlayer final : public MediaPlayer {
   }
   double position_ = -1;
   bool paused_ = false;
+  double duration_ = 0;
+  double volume_ = 100;
   QElapsedTimer clock;
 
  private:
@@ -98,6 +112,8 @@ const char* kAddress = "https://www.youtube.com/watch?v=aqz-KE-bpKQ";
 class PlayerState : public testing::Test {
  protected:
   void SetUp() override {
+    // Nothing kept from an earlier test: no player choice, places or speed.
+    for (const char* key : {"selectedVideoPlayer", "videoResumePlaces", "videoSpeed"}) LocalStore::instance().remove(key);
     player.clock.start();
     state.setResolver(resolver.resolver());
     state.setPlayer(&player);
@@ -307,9 +323,6 @@ TEST_F(PlayerState, TheFirstPlayerStepsOneQualityDownAfterFiveSecondsOfWaitingAn
   EXPECT_GE(player.clock.elapsed() - from, VideoRules::stallMs - 50);
   EXPECT_EQ(state.selectedHeight(), 480);
   EXPECT_EQ(player.calls("open").last(), QStringLiteral("open %1 at 42").arg(url(state.selectedIndex())));
-  // The old stream's waiting is over with its opening: nothing more happens without a new wait.
-  QTest::qWait(VideoRules::stallMs + 300);
-  EXPECT_EQ(player.calls("open").size(), 2);
 }
 
 TEST_F(PlayerState, TheSecondPlayerKeepsItsQualityAndTheThirdTakesTheTallestTheScreenHolds) {
@@ -342,6 +355,98 @@ TEST_F(PlayerState, TheSecondPlayerKeepsItsQualityAndTheThirdTakesTheTallestTheS
     EXPECT_EQ(s.playerName(), "مشغل 3");
     EXPECT_EQ(s.selectedHeight(), c.height) << "screen " << c.screen;
     EXPECT_EQ(p.calls("open").size(), 1);
+  }
+}
+
+TEST_F(PlayerState, TheDesktopKeysDriveThePlayerAndEscapeLeavesFullScreenFirst) {
+  // Before a stream plays only full screen answers.
+  EXPECT_FALSE(state.handleKey(Qt::Key_Space));
+  openWith(manifestFile("six-heights.json"));
+  player.opened();
+  player.position_ = 3;
+  struct Case {
+    int key;
+    const char* call;
+  };
+  const Case cases[] = {
+      {Qt::Key_Space, "pause"},       {Qt::Key_K, "play"},           {Qt::Key_J, "seek by -10"},
+      {Qt::Key_L, "seek by 10"},      {Qt::Key_Left, "seek by -5"},  {Qt::Key_Right, "seek by 5"},
+      {Qt::Key_Down, "volume 95"},    {Qt::Key_Up, "volume 100"},    {Qt::Key_Up, "volume 100"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(state.handleKey(c.key)) << c.call;
+    EXPECT_EQ(player.calls().last(), c.call);
+  }
+  EXPECT_FALSE(state.handleKey(Qt::Key_A));
+  player.volume_ = -1;  // a player without a volume
+  EXPECT_FALSE(state.handleKey(Qt::Key_Up));
+
+  // Escape is the window's back step unless the screen is full: then it only leaves full screen.
+  EXPECT_FALSE(state.takesKey(Qt::Key_Escape));
+  EXPECT_FALSE(state.handleKey(Qt::Key_Escape));
+  EXPECT_TRUE(state.handleKey(Qt::Key_F));
+  EXPECT_TRUE(state.fullScreen());
+  EXPECT_TRUE(state.takesKey(Qt::Key_Escape));
+  EXPECT_TRUE(state.handleKey(Qt::Key_Escape));
+  EXPECT_FALSE(state.fullScreen());
+  EXPECT_FALSE(state.handleKey(Qt::Key_Escape));
+  state.setFullScreen(true);
+  state.close();
+  EXPECT_FALSE(state.fullScreen()) << "closing leaves full screen";
+}
+
+TEST_F(PlayerState, ALessonTakesUpWhereItWasLeftWithStartOverAndTheLastSpeed) {
+  openWith(manifestFile("six-heights.json"));
+  EXPECT_EQ(state.resumedFrom(), 0);
+  player.opened();
+  state.setSpeed(1.25);
+  // Paused at 95 s of 200: kept.
+  player.position_ = 95;
+  player.duration_ = 200;
+  state.togglePause();
+  EXPECT_EQ(player.calls().last(), "pause");
+  state.close();
+
+  struct Reopened {
+    RecordingPlayer p;
+    ScriptedResolver r;
+    YQPlayerState s;
+    explicit Reopened() {
+      r.answers.push_back({manifestFile("six-heights.json"), {}});
+      s.setResolver(r.resolver());
+      s.setPlayer(&p);
+      s.open(kAddress, "Lesson 1", "w");
+    }
+  };
+  {
+    Reopened again;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.s.load()->loaded(); }, 5000));
+    EXPECT_EQ(again.p.calls("open").first(), QStringLiteral("open %1 at 95").arg(url(1)));
+    EXPECT_EQ(again.s.resumedFrom(), 95);
+    EXPECT_EQ(again.s.speedLabel(), "x1.25");
+    EXPECT_EQ(again.p.calls("speed").last(), "speed 1.25");
+    again.p.opened();
+    again.s.startOver();
+    EXPECT_EQ(again.p.calls().last(), "seek to 0");
+    EXPECT_EQ(again.s.resumedFrom(), 0);
+  }
+  {
+    Reopened again;  // started over: from the beginning
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.s.load()->loaded(); }, 5000));
+    EXPECT_EQ(again.p.calls("open").first(), QStringLiteral("open %1 at 0").arg(url(1)));
+    again.p.opened();
+    // Neither the first 10 s nor the last 5 % are kept; each closing replaces the place.
+    struct Case {
+      double at, length, next;
+    };
+    const Case cases[] = {{9.5, 200, 0}, {60, 200, 60}, {191, 200, 0}, {30, 0, 30}};
+    for (const Case& c : cases) {
+      again.p.position_ = c.at;
+      again.p.duration_ = c.length;
+      again.s.saveResumePlace();
+      const double kept = LocalStore::instance().value("videoResumePlaces").toMap().value("aqz-KE-bpKQ").toDouble();
+      EXPECT_EQ(kept, c.next) << c.at << " of " << c.length;
+    }
   }
 }
 

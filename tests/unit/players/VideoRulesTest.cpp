@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace VideoRules;
 
 namespace {
@@ -109,7 +111,7 @@ TEST(PlayerChoice, WhatEachPlayerStartsWithAndWhereTheFirstStepsDown) {
 
   // One step down: the tallest shorter one, whatever the list's order; none below the shortest.
   const int downs[][2] = {{1080, 720}, {720, 480}, {480, 360}, {360, 240}, {240, 144}};
-  for (const auto* list : {&six, &unsorted})
+  for (const std::vector<StreamInfo>* list : {&six, static_cast<const std::vector<StreamInfo>*>(&unsorted)})
     for (const auto& [from, to] : downs) {
       int at = -1;
       for (std::size_t i = 0; i < list->size(); ++i)
@@ -121,6 +123,24 @@ TEST(PlayerChoice, WhatEachPlayerStartsWithAndWhereTheFirstStepsDown) {
   EXPECT_EQ(lowerQualityIndex(six, 5), -1);
   EXPECT_EQ(lowerQualityIndex(six, -1), -1);
   EXPECT_EQ(lowerQualityIndex(six, 6), -1);
+}
+
+TEST(Keys, EachKeysStepAndTheResumeRule) {
+  const std::pair<int, KeyStep> keys[] = {
+      {Qt::Key_Space, {KeyAction::PlayPause, 0}}, {Qt::Key_K, {KeyAction::PlayPause, 0}},
+      {Qt::Key_J, {KeyAction::Seek, -10}},       {Qt::Key_L, {KeyAction::Seek, 10}},
+      {Qt::Key_Left, {KeyAction::Seek, -5}},     {Qt::Key_Right, {KeyAction::Seek, 5}},
+      {Qt::Key_Up, {KeyAction::Volume, 5}},      {Qt::Key_Down, {KeyAction::Volume, -5}},
+      {Qt::Key_F, {KeyAction::FullScreen, 0}},   {Qt::Key_Escape, {KeyAction::Leave, 0}},
+      {Qt::Key_Return, {}},                      {Qt::Key_H, {}},
+  };
+  for (const auto& [key, step] : keys) EXPECT_EQ(keyStep(key), step) << key;
+
+  const std::tuple<double, double, bool> places[] = {
+      {0, 100, false}, {9.99, 100, false}, {10, 100, true}, {94.9, 100, true}, {95, 100, false},
+      {120, 100, false}, {10, 0, true}, {3600, 0, true}, {5, 0, false},
+  };
+  for (const auto& [at, length, kept] : places) EXPECT_EQ(keepsResumePlace(at, length), kept) << at << "/" << length;
 }
 
 TEST(Audio, ByHeightBand) {

@@ -101,6 +101,11 @@ class Setup : public QObject {
     Deployment d;
     d.serverOrigin = origin;
     d.apiKey = QStringLiteral("VELLORADEV");
+    // Video lessons: a stand-in resolver naming the demo server's stand-in video host.
+    if (const QString resolver = qEnvironmentVariable("VELLORA_VIDEO_RESOLVER"); !resolver.isEmpty()) {
+      d.videoResolver = resolver;
+      qputenv("VELLORA_FAKE_MEDIA_ORIGIN", (origin + "/video-host").toUtf8());
+    }
     Deployment::setCurrent(d);
     if (qEnvironmentVariable("VELLORA_TEST_LANG") == QLatin1String("en")) {
       QFile table(QStringLiteral(VELLORA_SOURCE_DIR "/devserver/seed/lang_en.json"));

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtTest
+import Vellora
+
+// The video player over the demo server's stand-in video host: loading, playing with the watermark, the
+// settings, quality and speed sheets with their selections, a quality change, and a lesson that is no
+// YouTube video; pictures of each.
+Item {
+    id: root
+    width: 1000
+    height: 760
+    readonly property var site: Registry.get("SiteController")
+    readonly property bool dark: ThemeService.dark
+
+    Material.theme: dark ? Material.Dark : Material.Light
+    Material.primary: AppStyles.primary(dark)
+    Material.accent: AppStyles.primary(dark)
+    Material.foreground: AppStyles.text(dark)
+    LayoutMirroring.enabled: site ? site.layoutRtl : false
+    LayoutMirroring.childrenInherit: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.dark ? "#000000" : "#ffffff"
+    }
+    StackView {
+        id: navigator
+        anchors.fill: parent
+        function pushScreen(url, props) { push(url, props || {}, StackView.Immediate) }
+        function popScreen() { pop(StackView.Immediate) }
+        function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
+        Component.onCompleted: Navigation.attach(navigator)
+    }
+    SnackBarHost {}
+
+    TestCase {
+        id: test
+        name: "VideoPlayer"
+        when: windowShown
+
+        function picture(name) {
+            if (screenshotDir === "")
+                return;
+            wait(400);
+            const image = grabImage(root);
+            image.save(screenshotDir + "/" + name + ".png");
+        }
+        function current() { return navigator.currentItem }
+        function child(name) { return findChild(current(), name) }
+        // The rows of a sheet's column, by the start of their object names.
+        function rows(sheet, prefix) {
+            const found = [];
+            const walk = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const c = item.children[i];
+                    if (String(c.objectName).startsWith(prefix) && c.visible) found.push(c);
+                    walk(c);
+                }
+            };
+            walk(sheet.contentItem);
+            return found;
+        }
+        function open(address) {
+            navigator.push(Qt.resolvedUrl("qrc:/Vellora/Views/VideoView/YQPlayer.qml"),
+                           {address: address, lessonTitle: "Lesson 1", watermark: "student@vellora.test"},
+                           StackView.Immediate);
+            return current();
+        }
+
+        function initTestCase() {
+            if (wantDark !== ThemeService.dark)
+                ThemeService.switchTheme();
+            tryVerify(() => root.site.currentCode !== "", 10000);
+        }
+
+        function test_1_playing_and_its_sheets() {
+            const page = open("https://www.youtube.com/watch?v=aqz-KE-bpKQ");
+            const state = page.videoState;
+            if (state.isLoadingStreams) {
+                verify(child("videoLoading").visible);
+                verify(!child("videoStage").visible);
+                picture("video-loading");
+            }
+            tryVerify(() => !state.isLoadingStreams && state.load.loaded, 20000);
+            tryVerify(() => page.frames >= 3 && page.videoHeight === 720, 20000);
+            compare(child("videoTitle").text, "Lesson 1");
+            compare(child("videoWatermark").text, "student@vellora.test");
+            verify(child("videoStage").visible);
+            verify(!child("videoLoading").visible);
+            picture("video-playing");
+
+            // The settings sheet: fixed Arabic rows with the selected height and the speed.
+            mouseClick(child("videoSettings"));
+            const settings = findChild(page, "videoSettingsSheet");
+            tryVerify(() => settings.opened);
+            const qualityRow = findChild(settings.contentItem, "videoQualityRow");
+            compare(qualityRow.text, "جودة الفيديو");
+            compare(qualityRow.trailing, "720");
+            compare(findChild(settings.contentItem, "videoSpeedRow").text, "سرعة الفيديو");
+            compare(findChild(settings.contentItem, "videoSpeedRow").trailing, "x1.0");
+            picture("video-settings");
+
+            // The quality sheet: every height in the list's order, the played one shaded.
+            mouseClick(qualityRow);
+            const qualities = findChild(page, "videoQualitySheet");
+            tryVerify(() => qualities.opened && !settings.visible);
+            const qualityRows = rows(qualities, "videoQuality_");
+            compare(qualityRows.map(r => r.text).join(" "), "1080p 720p 480p 360p 240p 144p");
+            compare(qualityRows.filter(r => r.shade.a > 0).map(r => r.text).join(), "720p");
+            picture("video-qualities");
+            mouseClick(qualityRows[3]);
+            tryVerify(() => !qualities.visible);
+            compare(state.selectedHeight, 360);
+            tryVerify(() => page.videoHeight === 360, 20000);
+
+            // The speed sheet: six speeds, x1.0 shaded at first; x1.5 reaches the player.
+            mouseClick(child("videoSettings"));
+            tryVerify(() => settings.opened);
+            mouseClick(findChild(settings.contentItem, "videoSpeedRow"));
+            const speeds = findChild(page, "videoSpeedSheet");
+            tryVerify(() => speeds.opened && !settings.visible);
+            const speedRows = rows(speeds, "videoSpeed_");
+            compare(speedRows.map(r => r.text).join(" "), "x0.5 x0.75 x1.0 x1.25 x1.5 x2.0");
+            compare(speedRows.filter(r => r.shade.a > 0).map(r => r.text).join(), "x1.0");
+            picture("video-speeds");
+            mouseClick(speedRows[4]);
+            tryVerify(() => !speeds.visible);
+            tryCompare(page, "coreSpeed", 1.5, 5000);
+            compare(state.speedLabel, "x1.5");
+            picture("video-360p");
+            navigator.pop(StackView.Immediate);
+        }
+
+        function test_2_a_lesson_that_is_no_youtube_video() {
+            const page = open("https://player.vdocipher.com/v2/?otp=demo");
+            const failure = child("videoFailure");
+            tryVerify(() => failure.visible, 10000);
+            verify(!child("videoStage").visible);
+            verify(!child("videoLoading").visible);
+            verify(page.frames === 0);
+            verify(child("videoFailureReason").text !== "");
+            verify(child("videoFailureRetry").visible);
+            picture("video-failed");
+            navigator.pop(StackView.Immediate);
+        }
+    }
+}

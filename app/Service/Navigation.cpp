@@ -76,6 +76,15 @@ bool Navigation::back() {
     CustomSnackBar::instance()->dismiss();
     return true;
   }
+  // The top screen may take the step itself (a video leaving full screen): its takeBackStep() says so.
+  if (stack_) {
+    QObject* top = stack_->property("currentItem").value<QObject*>();
+    if (top && top->metaObject()->indexOfMethod("takeBackStep()") >= 0) {
+      QVariant taken;
+      QMetaObject::invokeMethod(top, "takeBackStep", Q_RETURN_ARG(QVariant, taken));
+      if (taken.toBool()) return true;
+    }
+  }
   return closeScreen();
 }
 

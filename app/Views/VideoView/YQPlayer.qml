@@ -16,6 +16,9 @@ Page {
     property string watermark
     property string language: "ar"
     readonly property bool dark: ThemeService.dark
+    readonly property var site: Registry.get("SiteController")
+    // The sheets are drawn in the window's overlay: they take the text's direction themselves.
+    readonly property bool rtl: site ? site.layoutRtl : false
     readonly property alias videoState: playerState
     readonly property alias player: video.player
     // What the player is doing (automation reads these).
@@ -29,8 +32,9 @@ Page {
     // How the window was shown before it went full screen.
     property int windowedVisibility: Window.Windowed
 
-    Keys.onShortcutOverride: (event) => { event.accepted = playerState.takesKey(event.key) }
     Keys.onPressed: (event) => { event.accepted = playerState.handleKey(event.key) }
+    // The window's back step (Escape, Alt+Left) leaves full screen before it closes the player.
+    function takeBackStep() { return playerState.leaveFullScreen() }
 
     Connections {
         target: playerState
@@ -182,6 +186,9 @@ Page {
             Row {
                 anchors.centerIn: parent
                 spacing: 16
+                // Time runs left to right whichever way the text runs: back stays on the left.
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 Repeater {
                     model: [{ label: "−10", step: -10 }, { label: "⏯", step: 0 }, { label: "+10", step: 10 }]
                     delegate: ToolButton {
@@ -229,6 +236,7 @@ Page {
 
     Drawer {
         id: settingsSheet
+        background: Rectangle { color: page.dark ? "#1E1E1E" : "white" }
         onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoSettingsSheet"
         edge: Qt.BottomEdge
@@ -236,6 +244,8 @@ Page {
         height: settingsColumn.implicitHeight + 16
         Column {
             id: settingsColumn
+            LayoutMirroring.enabled: page.rtl
+            LayoutMirroring.childrenInherit: true
             width: parent.width
             SheetRow {
                 objectName: "videoQualityRow"
@@ -254,6 +264,7 @@ Page {
 
     Drawer {
         id: qualitySheet
+        background: Rectangle { color: page.dark ? "#1E1E1E" : "white" }
         onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoQualitySheet"
         edge: Qt.BottomEdge
@@ -265,6 +276,8 @@ Page {
             clip: true
             Column {
                 id: qualityColumn
+            LayoutMirroring.enabled: page.rtl
+            LayoutMirroring.childrenInherit: true
                 width: parent.width
                 Repeater {
                     model: playerState.videoQualities
@@ -281,6 +294,7 @@ Page {
 
     Drawer {
         id: speedSheet
+        background: Rectangle { color: page.dark ? "#1E1E1E" : "white" }
         onClosed: page.forceActiveFocus()  // the keys come back to the player
         objectName: "videoSpeedSheet"
         edge: Qt.BottomEdge
@@ -288,6 +302,8 @@ Page {
         height: Math.min(page.height * 0.7, speedColumn.implicitHeight + 16)
         Column {
             id: speedColumn
+            LayoutMirroring.enabled: page.rtl
+            LayoutMirroring.childrenInherit: true
             width: parent.width
             Repeater {
                 model: playerState.speeds

@@ -312,8 +312,10 @@ void YQPlayerState::setFullScreen(bool on) {
   emit fullScreenChanged();
 }
 
-bool YQPlayerState::takesKey(int key) const {
-  return VideoRules::keyStep(key).action == VideoRules::KeyAction::Leave && fullScreen_;
+bool YQPlayerState::leaveFullScreen() {
+  if (!fullScreen_) return false;
+  setFullScreen(false);
+  return true;
 }
 
 bool YQPlayerState::handleKey(int key) {
@@ -323,10 +325,7 @@ bool YQPlayerState::handleKey(int key) {
   switch (step.action) {
     case KeyAction::None: return false;
     case KeyAction::FullScreen: setFullScreen(!fullScreen_); return true;
-    case KeyAction::Leave:
-      if (!fullScreen_) return false;
-      setFullScreen(false);
-      return true;
+    case KeyAction::Leave: return false;
     default: break;
   }
   // The rest needs a stream playing.

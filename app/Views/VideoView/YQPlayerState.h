@@ -93,11 +93,11 @@ class YQPlayerState : public QObject {
   void setFullScreen(bool on);
   double resumedFrom() const { return resumedFrom_; }
 
-  // A key pressed on the screen; true when it did something. Escape does something only in full screen
-  // (out of it, it is the window's back step).
+  // A key pressed on the screen; true when it did something. Escape is the window's back step, which
+  // first leaves full screen (leaveFullScreen), so it is not handled here.
   Q_INVOKABLE bool handleKey(int key);
-  // Whether the screen takes this key before the window's shortcuts do.
-  Q_INVOKABLE bool takesKey(int key) const;
+  // True when the screen was full and is not any more.
+  Q_INVOKABLE bool leaveFullScreen();
   Q_INVOKABLE void togglePause();
   // From the beginning, forgetting the place this video was left at.
   Q_INVOKABLE void startOver();

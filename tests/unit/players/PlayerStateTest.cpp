@@ -381,15 +381,16 @@ TEST_F(PlayerState, TheDesktopKeysDriveThePlayerAndEscapeLeavesFullScreenFirst) 
   player.volume_ = -1;  // a player without a volume
   EXPECT_FALSE(state.handleKey(Qt::Key_Up));
 
-  // Escape is the window's back step unless the screen is full: then it only leaves full screen.
-  EXPECT_FALSE(state.takesKey(Qt::Key_Escape));
+  // Escape is the window's back step: it leaves full screen first, and only then closes the screen.
   EXPECT_FALSE(state.handleKey(Qt::Key_Escape));
+  EXPECT_FALSE(state.leaveFullScreen());
   EXPECT_TRUE(state.handleKey(Qt::Key_F));
   EXPECT_TRUE(state.fullScreen());
-  EXPECT_TRUE(state.takesKey(Qt::Key_Escape));
-  EXPECT_TRUE(state.handleKey(Qt::Key_Escape));
-  EXPECT_FALSE(state.fullScreen());
   EXPECT_FALSE(state.handleKey(Qt::Key_Escape));
+  EXPECT_TRUE(state.fullScreen());
+  EXPECT_TRUE(state.leaveFullScreen());
+  EXPECT_FALSE(state.fullScreen());
+  EXPECT_FALSE(state.leaveFullScreen());
   state.setFullScreen(true);
   state.close();
   EXPECT_FALSE(state.fullScreen()) << "closing leaves full screen";

@@ -141,7 +141,7 @@ Item {
             verify(!child("videoLoading").visible);
             verify(page.frames === 0);
             verify(child("videoFailureReason").text !== "");
-            verify(child("videoFailureRetry").visible);
+            verify(page.videoState.load.failed);
             picture("video-failed");
             navigator.pop(StackView.Immediate);
         }

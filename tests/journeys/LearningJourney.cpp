@@ -232,11 +232,13 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   const QString saved = QDir(app.homeDir()).filePath("Downloads/Lesson 1.pdf");
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(saved); }, 15000)) << saved.toStdString();
   EXPECT_TRUE(app.waitForText("Download complete: " + saved, 10000));
-  EXPECT_TRUE(waitUntil([&] { return opened().contains(saved); }, 10000)) << opened().join(", ").toStdString();
+  EXPECT_TRUE(waitUntil([&] { return opened().contains("open " + saved); }, 10000)) << opened().join(", ").toStdString();
   QFile original(copy), kept(saved);
   ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), original.readAll());
+  // A back step while the "Download complete" message shows lets the message go.
   ASSERT_TRUE(app.key("Esc"));
+  if (!app.waitFor("pdfViewPage", 1500, /*shown=*/false)) ASSERT_TRUE(app.key("Esc"));
   ASSERT_TRUE(app.waitFor("pdfViewPage", 5000, /*shown=*/false));
   EXPECT_TRUE(waitUntil([&] { return !QFile::exists(copy); }, 5000)) << copy.toStdString();
   EXPECT_EQ(app.property("myLesson1", "selected").toBool(), true) << "the last opened lesson is outlined";

@@ -359,6 +359,16 @@ void ClassController::meetingViewOpened() {
 
 void ClassController::meetingViewClosed() {
   if (meetingViews_ == 0) return;
+  // A Jitsi meeting left by leaving its page ends with it.
+  if (jitsiInMeeting_) {
+    const ClassRules::JitsiEvent ended{QStringLiteral("terminated"),
+                                       QString::fromStdString(nlohmann::json{{"roomName", jitsiLogRoom_.toStdString()},
+                                                                             {"reason", "the page was left"}}.dump())};
+    for (const QString& written : ClassRules::jitsiEventLines(jitsiLogRoom_, ended))
+      std::cerr << written.toStdString() << std::endl;
+  }
+  jitsiInMeeting_ = false;
+  jitsiLogRoom_.clear();
   --meetingViews_;
   emit meetingViewsChanged();
 }
@@ -434,12 +444,33 @@ QCoro::Task<void> ClassController::watchJitsi(bool audioOnly, bool audioMuted, b
   o.audioMuted = audioMuted;
   o.videoMuted = videoMuted;
   std::cerr << ClassRules::jitsiOptionsLine(o).toStdString() << std::endl;
-  const QString address = ClassRules::jitsiLink(Deployment::current().jitsiServer, o);
+  const QString server = Deployment::current().jitsiServer;
+  const QString address = ClassRules::jitsiLink(server, o);
   if (address.isEmpty()) {
     unableToStart();
     co_return;
   }
+  if (meetingViews_ == 0) {
+    jitsiPage_ = ClassRules::jitsiMeetingPage(server, o);
+    jitsiPageAddress_ = QUrl(ClassRules::jitsiPageAddress(server));
+    jitsiLogRoom_ = o.room;
+    jitsiInMeeting_ = false;
+  }
   if (!openMeetingPage(address, kJitsiRoomPage)) unableToStart();
+}
+
+void ClassController::jitsiConsoleLine(const QString& line, const QUrl& source) {
+  // The page's own scripts run at its address (or, by some engines' account, at the data it was given).
+  const bool ours = source == jitsiPageAddress_ || source.scheme() == QLatin1String("data");
+  if (jitsiLogRoom_.isEmpty() || !ours) return;
+  const auto event = ClassRules::jitsiEventOf(line);
+  if (!event) return;
+  if (event->event == QLatin1String("joined")) jitsiInMeeting_ = true;
+  if (event->event == QLatin1String("terminated")) jitsiInMeeting_ = false;
+  for (const QString& written : ClassRules::jitsiEventLines(jitsiLogRoom_, *event))
+    std::cerr << written.toStdString() << std::endl;
+  // The meeting's own "leave" ends its page.
+  if (event->event == QLatin1String("close") && meetingViews_ > 0) CatalogueNavigation::get()->back();
 }
 
 // ---- reviews ----------------------------------------------------------------------------------------------

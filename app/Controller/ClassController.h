@@ -52,6 +52,9 @@ class ClassController : public QObject {
   // The meeting page's address, and how many meeting pages are open (leaving one ends it).
   Q_PROPERTY(QUrl meetingAddress READ meetingAddress NOTIFY meetingAddressChanged)
   Q_PROPERTY(int meetingViews READ meetingViews NOTIFY meetingViewsChanged)
+  // The Jitsi meeting's own page (Jitsi's external API joining the room) and the address it stands at.
+  Q_PROPERTY(QString jitsiPage READ jitsiPage NOTIFY meetingAddressChanged)
+  Q_PROPERTY(QUrl jitsiPageAddress READ jitsiPageAddress NOTIFY meetingAddressChanged)
  public:
   explicit ClassController(QObject* parent = nullptr);
   static ClassController* obtain();
@@ -87,6 +90,8 @@ class ClassController : public QObject {
   QString jitsiSubject() const { return jitsiSubject_; }
   QUrl meetingAddress() const { return meetingAddress_; }
   int meetingViews() const { return meetingViews_; }
+  QString jitsiPage() const { return jitsiPage_; }
+  QUrl jitsiPageAddress() const { return jitsiPageAddress_; }
 
   // The clock and zone the schedule is judged by (tests set their own; nullptr/invalid: the system's).
   static void setClock(std::function<qint64()> nowMs);
@@ -124,6 +129,10 @@ class ClassController : public QObject {
   Q_INVOKABLE bool meetingMayUse(const QUrl& origin, const QString& feature) const;
   Q_INVOKABLE void meetingViewOpened();
   Q_INVOKABLE void meetingViewClosed();
+  // A console line of the Jitsi meeting's page from the script at `source`: the meeting's events are written
+  // to the diagnostic log, and the page is left when the meeting asks to be closed. Lines of other scripts
+  // (the meeting's frame, anything it loads) are not the page's events.
+  Q_INVOKABLE void jitsiConsoleLine(const QString& line, const QUrl& source);
 
  signals:
   void classListBusyChanged();
@@ -165,6 +174,11 @@ class ClassController : public QObject {
   QString jitsiSubject_;
   QUrl meetingAddress_;
   int meetingViews_ = 0;
+  QString jitsiPage_;
+  QUrl jitsiPageAddress_;
+  // The room of the Jitsi meeting whose page is open, and whether it joined and has not ended yet.
+  QString jitsiLogRoom_;
+  bool jitsiInMeeting_ = false;
   QString classReviewInput_;
   bool reviewSending_ = false;
 };

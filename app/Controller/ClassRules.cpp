@@ -195,6 +195,92 @@ QString jitsiOptionsLine(const JitsiOptions& o) {
       .arg(o.room, o.subject, o.displayName, o.email, flag(o.audioOnly), flag(o.audioMuted), flag(o.videoMuted));
 }
 
+namespace {
+// JSON for a page's script: nothing in it can close the script element or start a comment.
+QString scriptJson(const nlohmann::json& value) {
+  QString text = QString::fromStdString(value.dump());
+  text.replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
+  text.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+  text.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+  return text;
+}
+QString htmlAttribute(QString text) {
+  text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+  text.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+  text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+  return text;
+}
+QString trimmedServer(const QString& server) {
+  QString base = server;
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base;
+}
+}  // namespace
+
+QString jitsiPageAddress(const QString& server) { return trimmedServer(server) + QLatin1Char('/'); }
+
+QString jitsiMeetingPage(const QString& server, const JitsiOptions& o) {
+  if (jitsiLink(server, o).isEmpty()) return {};
+  const QString base = trimmedServer(server);
+  const QUrl url(base);
+  // The external API names the server without its scheme, and takes http only when told so.
+  const QString domain = base.mid(url.scheme().size() + 3);
+  const nlohmann::json join{
+      {"domain", domain.toStdString()},
+      {"options",
+       {{"roomName", o.room.toStdString()},
+        {"width", "100%"},
+        {"height", "100%"},
+        {"noSSL", url.scheme().toLower() == QLatin1String("http")},
+        {"configOverwrite",
+         {{"startAudioOnly", o.audioOnly},
+          {"startWithAudioMuted", o.audioMuted},
+          {"startWithVideoMuted", o.videoMuted},
+          {"prejoinPageEnabled", false},
+          {"welcomePage", {{"disabled", true}}},
+          {"subject", o.subject.toStdString()}}},
+        {"userInfo", {{"displayName", o.displayName.toStdString()}, {"email", o.email.toStdString()}}}}}};
+  return QStringLiteral(
+             "<!doctype html><html><head><meta charset=\"utf-8\"><title>Jitsi Meet</title>"
+             "<style>html,body,#meeting{margin:0;width:100%;height:100%;overflow:hidden;background:#1e1e1e}</style>"
+             "</head><body><div id=\"meeting\"></div>"
+             "<script src=\"%1/external_api.js\"></script><script>\n"
+             "const join = %2;\n"
+             "function tell(event, message) {\n"
+             "  console.info('%3' + JSON.stringify({event: event, message: message || {}}));\n"
+             "}\n"
+             "tell('will join', {roomName: join.options.roomName});\n"
+             "if (typeof JitsiMeetExternalAPI !== 'function') {\n"
+             "  tell('terminated', {roomName: join.options.roomName, error: 'the Jitsi server gave no meeting interface'});\n"
+             "} else {\n"
+             "  join.options.parentNode = document.getElementById('meeting');\n"
+             "  const api = new JitsiMeetExternalAPI(join.domain, join.options);\n"
+             "  api.addListener('videoConferenceJoined', e => tell('joined', e));\n"
+             "  api.addListener('videoConferenceLeft', e => tell('terminated', e));\n"
+             "  api.addListener('readyToClose', () => tell('close'));\n"
+             "}\n"
+             "</script></body></html>")
+      .arg(htmlAttribute(base), scriptJson(join), kJitsiEventMark);
+}
+
+std::optional<JitsiEvent> jitsiEventOf(const QString& line) {
+  if (!line.startsWith(kJitsiEventMark)) return std::nullopt;
+  const nlohmann::json e = nlohmann::json::parse(line.mid(kJitsiEventMark.size()).toStdString(), nullptr, false);
+  if (!e.is_object() || !e.contains("event") || !e["event"].is_string()) return std::nullopt;
+  static const QStringList kEvents{QStringLiteral("will join"), QStringLiteral("joined"),
+                                   QStringLiteral("terminated"), QStringLiteral("close")};
+  const QString event = QString::fromStdString(e["event"].get<std::string>());
+  if (!kEvents.contains(event)) return std::nullopt;
+  const nlohmann::json message = e.value("message", nlohmann::json::object());
+  return JitsiEvent{event, QString::fromStdString(message.dump())};
+}
+
+QStringList jitsiEventLines(const QString& room, const JitsiEvent& e) {
+  if (e.event == QLatin1String("close")) return {};
+  return {e.event + QStringLiteral(" with message: ") + e.message,
+          room + QLatin1Char(' ') + e.event + QStringLiteral(" with message: ") + e.message};
+}
+
 bool isWebAddress(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -92,6 +93,24 @@ struct JitsiOptions {
 QString jitsiLink(const QString& server, const JitsiOptions& options);
 // The options as the diagnostic log shows them.
 QString jitsiOptionsLine(const JitsiOptions& options);
+
+// The page that holds a Jitsi meeting, standing at the server's root: the server's external API script
+// (external_api.js) joins the room with the options in a frame, and the page reports the meeting's events
+// as console lines: kJitsiEventMark + {"event": "will join" | "joined" | "terminated" | "close",
+// "message": {…}}. Empty when jitsiLink is.
+inline const QString kJitsiEventMark = QStringLiteral("vellora-jitsi-event:");
+QString jitsiMeetingPage(const QString& server, const JitsiOptions& options);
+// The address the meeting page stands at: the server's root ("https://meet.example/").
+QString jitsiPageAddress(const QString& server);
+// A console line of the meeting page read as one of its events; nothing for any other line.
+struct JitsiEvent {
+  QString event;    // "will join", "joined", "terminated" or "close" (the meeting's page asks to be closed)
+  QString message;  // the event's data as compact JSON
+};
+std::optional<JitsiEvent> jitsiEventOf(const QString& consoleLine);
+// The diagnostic log's lines for an event of the meeting in `room`: the page's own listener's, then the
+// join's ("<room> joined with message: …"). None for "close".
+QStringList jitsiEventLines(const QString& room, const JitsiEvent& event);
 
 // A meeting page's decisions.
 enum class Navigation { Proceed, HandToSystem, Cancel };

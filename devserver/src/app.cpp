@@ -601,6 +601,11 @@ void App::registerAdmin()
                     {"jitsi_server", meetingsOrigin()},
                     {"third_party", meetings_ ? meetings_->thirdPartyOrigin() : std::string()}});
     });
+    // What the meeting stand-ins' pages got: the camera and microphone, and the framed third party's answers.
+    server_->Get("/__admin/meeting-outcomes", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        reply(res, meetings_ ? meetings_->outcomes() : json::array());
+    });
     server_->Delete("/__admin/requests", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;
         std::lock_guard lk(logMutex_);

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
 
 #include <string>
 #include <thread>
@@ -25,6 +28,9 @@ public:
     // The meeting services' origin (Zoom's web host, the BigBlueButton and Jitsi server).
     std::string origin() const { return origin(servicePort_); }
     std::string thirdPartyOrigin() const { return origin(thirdPartyPort_); }
+    // What each meeting page got (camera and microphone, the third party's answers), as the page told it:
+    // [{"service", "address", "outcome"}], oldest first.
+    nlohmann::ordered_json outcomes() const;
 
 private:
     std::string origin(int port) const { return "http://" + host_ + ":" + std::to_string(port); }
@@ -35,6 +41,8 @@ private:
     httplib::Server service_, thirdParty_;
     int servicePort_ = 0, thirdPartyPort_ = 0;
     std::vector<std::thread> threads_;
+    mutable std::mutex outcomesMutex_;
+    nlohmann::ordered_json outcomes_ = nlohmann::ordered_json::array();
 };
 
 } // namespace devserver

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QDateTime>
 #include <QJsonObject>
@@ -146,13 +147,42 @@ TEST_F(ClassesJourney, BigBlueButtonJoinPageAndJitsiRoomWithItsOptions) {
   ASSERT_TRUE(app.click("jitsiVideoMuted"));  // video on
   ASSERT_TRUE(app.click("jitsiWatchNow"));
   ASSERT_TRUE(app.waitFor("jitsiMeeting", 10000));
-  const QString jitsi = app.property("meetingView", "url").toString();
-  EXPECT_TRUE(jitsi.startsWith(meetings + "/vellora-english-club#config.startAudioOnly=true"
-                                          "&config.startWithAudioMuted=true&config.startWithVideoMuted=false"))
-      << jitsi.toStdString();
-  EXPECT_EQ(meetingOutcome(), "media=granted third=camera=denied location=denied");
+  // Jitsi's external API (the stand-in's) frames the room with the options; the room got the camera and
+  // microphone, its third party neither.
+  QJsonObject room;
+  EXPECT_TRUE(waitUntil([&] {
+    for (const QJsonValue o : QJsonDocument::fromJson(server->admin("GET", "/__admin/meeting-outcomes")).array())
+      if (o.toObject().value("service") == "Jitsi Meet") room = o.toObject();
+    return !room.isEmpty();
+  }, 20000));
+  const QString address = room.value("address").toString();
+  EXPECT_TRUE(address.startsWith(meetings + "/vellora-english-club#")) << address.toStdString();
+  for (const char* option : {"config.startAudioOnly=true", "config.startWithAudioMuted=true",
+                             "config.startWithVideoMuted=false", "config.prejoinPageEnabled=false"})
+    EXPECT_TRUE(address.contains(option)) << option << " in " << address.toStdString();
+  EXPECT_EQ(room.value("outcome").toString(), "media=granted third=camera=denied location=denied");
+  // The options, then the meeting's events, in the log: the page's own line and the join's with the room.
+  const QString name = QString::fromUtf8("سارة بن علي");
+  QString log;
+  EXPECT_TRUE(waitUntil([&] {
+    log = QString::fromUtf8(app.standardError());
+    return log.contains("vellora-english-club joined with message: ");
+  }, 20000)) << log.toStdString();
+  EXPECT_TRUE(log.contains("Jitsi options: room=vellora-english-club, serverURL=, subject=") &&
+              log.contains("displayName=" + name) && log.contains("audioOnly=true, audioMuted=true, videoMuted=false"))
+      << log.toStdString();
+  for (const QString& line : {QString("\nwill join with message: {\"roomName\":\"vellora-english-club\"}"),
+                              QString("\nvellora-english-club will join with message: {\"roomName\":\"vellora-english-club\"}"),
+                              QString("\njoined with message: {\"avatarURL\":\"\",\"displayName\":\"" + name + "\","),
+                              QString("\nvellora-english-club joined with message: {\"avatarURL\":\"\",\"displayName\":\"" + name + "\",")})
+    EXPECT_TRUE(log.contains(line)) << line.toStdString();
+  app.screenshot(artifactsDir() + "/classes-jitsi-meeting.png");
+  // Leaving the page ends the meeting.
   ASSERT_TRUE(app.click("meetingBack"));
   EXPECT_TRUE(app.waitFor("jitsiMeeting", 10000, /*shown=*/false));
+  EXPECT_TRUE(waitUntil([&] {
+    return QString::fromUtf8(app.standardError()).contains("\nvellora-english-club terminated with message: ");
+  }, 5000));
   EXPECT_TRUE(opened().isEmpty());
 }
 

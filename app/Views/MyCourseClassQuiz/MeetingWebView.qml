@@ -16,6 +16,10 @@ Page {
     property bool showBar: true
     readonly property url address: classes ? classes.meetingAddress : ""
     readonly property url shown: view.url
+    // A page of the app's own (the Jitsi meeting's external API page) standing at an address of the meeting's
+    // server, shown in place of the meeting address; its console lines go to the class controller.
+    property string hostPage: ""
+    property url hostAddress: ""
     background: null
 
     header: ToolBar {
@@ -56,7 +60,13 @@ Page {
         id: view
         objectName: "meetingView"
         anchors.fill: parent
-        url: page.address.toString() === "" ? "about:blank" : page.address
+        url: page.hostPage !== "" ? "" : page.address.toString() === "" ? "about:blank" : page.address
+        property bool hostPending: false
+        Component.onCompleted: {
+            if (page.hostPage === "") return
+            hostPending = true
+            loadHtml(page.hostPage, page.hostAddress)
+        }
         profile: WebEngineProfile {
             offTheRecord: true
             httpCacheType: WebEngineProfile.MemoryHttpCache
@@ -67,6 +77,13 @@ Page {
         settings.localContentCanAccessRemoteUrls: false
         settings.pluginsEnabled: false
         onNavigationRequested: function(request) {
+            // The app's own page, just given to the view (at its address, or as the data it was given).
+            const target = request.url.toString()
+            if (view.hostPending && request.isMainFrame
+                    && (target.startsWith("data:") || target === page.hostAddress.toString())) {
+                view.hostPending = false
+                return
+            }
             if (!page.classes || !page.classes.meetingMayLoad(request.url))
                 request.reject()
         }
@@ -76,7 +93,9 @@ Page {
                                         !!page.classes && page.classes.meetingMayUse(securityOrigin, name))
         }
         onNewWindowRequested: function(request) {}
-        onJavaScriptConsoleMessage: function(level, message, lineNumber, sourceID) {}
+        onJavaScriptConsoleMessage: function(level, message, lineNumber, sourceID) {
+            if (page.hostPage !== "" && page.classes) page.classes.jitsiConsoleLine(message, sourceID)
+        }
     }
 
     ProgressBar {

@@ -187,6 +187,8 @@ int Client::waitForExit(int timeoutMs) {
 }
 
 QByteArray Client::standardError() {
+  // The test thread runs no event loop: what the program wrote since is read in here.
+  QCoreApplication::processEvents();
   stderr_ += process_.readAllStandardError();
   return stderr_;
 }

@@ -186,6 +186,69 @@ TEST(ClassRules, ProvidersAndJoinAddresses) {
     EXPECT_FALSE(isWebAddress(QString::fromLatin1(bad))) << bad;
 }
 
+// The Jitsi meeting's page: the server's external API with the options as data (nothing in them can end the
+// script), and the events it reports read back into the log's lines.
+TEST(ClassRules, JitsiMeetingPageAndItsEvents) {
+  JitsiOptions o;
+  o.room = "room one";
+  o.subject = "</script><script>alert(1)</script><!--";
+  o.displayName = QString::fromUtf8("سارة \u2028 \"Ali\"");
+  o.email = "sara@example.org";
+  o.videoMuted = false;
+  const QString page = jitsiMeetingPage("http://127.0.0.1:4000/", o);
+  EXPECT_TRUE(page.contains("<script src=\"http://127.0.0.1:4000/external_api.js\"></script>")) << page.toStdString();
+  EXPECT_EQ(page.count("</script>"), 2) << "the subject stays inside the options";
+  EXPECT_FALSE(page.contains("<!--"));
+  const qsizetype at = page.indexOf("const join = ") + 13;
+  const nlohmann::json join = nlohmann::json::parse(page.mid(at, page.indexOf(";\n", at) - at).toStdString());
+  EXPECT_EQ(join["domain"], "127.0.0.1:4000");
+  const auto& options = join["options"];
+  EXPECT_EQ(options["roomName"], "room one");
+  EXPECT_EQ(options["noSSL"], true);
+  EXPECT_EQ(options["configOverwrite"]["subject"], o.subject.toStdString());
+  EXPECT_EQ(options["configOverwrite"]["startAudioOnly"], true);
+  EXPECT_EQ(options["configOverwrite"]["startWithAudioMuted"], true);
+  EXPECT_EQ(options["configOverwrite"]["startWithVideoMuted"], false);
+  EXPECT_EQ(options["configOverwrite"]["prejoinPageEnabled"], false);
+  EXPECT_EQ(options["configOverwrite"]["welcomePage"]["disabled"], true);
+  EXPECT_EQ(options["userInfo"]["displayName"], o.displayName.toStdString());
+  EXPECT_EQ(options["userInfo"]["email"], "sara@example.org");
+  EXPECT_EQ(jitsiPageAddress("http://127.0.0.1:4000//"), "http://127.0.0.1:4000/");
+
+  const QString secure = jitsiMeetingPage("https://meet.example.org", o);
+  EXPECT_TRUE(secure.contains("\"domain\":\"meet.example.org\"") && secure.contains("\"noSSL\":false")) << secure.toStdString();
+  o.room = " ";
+  EXPECT_TRUE(jitsiMeetingPage("https://meet.example.org", o).isEmpty());
+  o.room = "room";
+  EXPECT_TRUE(jitsiMeetingPage("javascript:alert(1)//", o).isEmpty());
+
+  const struct {
+    const char* line;
+    const char* event;  // nullptr: not an event of the page
+    const char* message;
+  } lines[] = {
+      {R"(vellora-jitsi-event:{"event":"will join","message":{"roomName":"room one"}})", "will join", R"({"roomName":"room one"})"},
+      {R"(vellora-jitsi-event:{"event":"joined","message":{"roomName":"r","id":"ab12"}})", "joined", R"({"id":"ab12","roomName":"r"})"},
+      {R"(vellora-jitsi-event:{"event":"terminated","message":{"roomName":"r"}})", "terminated", R"({"roomName":"r"})"},
+      {R"(vellora-jitsi-event:{"event":"close"})", "close", "{}"},
+      {R"(vellora-jitsi-event:{"event":"hijack","message":{}})", nullptr, nullptr},
+      {R"(vellora-jitsi-event:{"event":1})", nullptr, nullptr},
+      {R"(vellora-jitsi-event:{"event":"joined")", nullptr, nullptr},
+      {R"({"event":"joined","message":{}})", nullptr, nullptr},
+      {"Uncaught ReferenceError: x is not defined", nullptr, nullptr},
+  };
+  for (const auto& l : lines) {
+    const auto e = jitsiEventOf(QString::fromUtf8(l.line));
+    ASSERT_EQ(e.has_value(), l.event != nullptr) << l.line;
+    if (!e) continue;
+    EXPECT_EQ(e->event, QString::fromUtf8(l.event));
+    EXPECT_EQ(e->message, QString::fromUtf8(l.message));
+  }
+  EXPECT_EQ(jitsiEventLines("room one", {"joined", R"({"id":"ab12"})"}),
+            (QStringList{R"(joined with message: {"id":"ab12"})", R"(room one joined with message: {"id":"ab12"})"}));
+  EXPECT_TRUE(jitsiEventLines("room one", {"close", "{}"}).isEmpty());
+}
+
 TEST(ClassRules, MeetingPageDecisions) {
   const struct {
     const char* target;

@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <iostream>
+#include <sstream>
+
 namespace {
 
 // The system's address launcher: what it was asked and what it opened.
@@ -270,7 +273,24 @@ TEST_F(ClassTest, JitsiOptionsReachTheRoomAndAnEmptyRoomOpensNothing) {
   QCoro::waitFor(classes().joinMeeting(0));
   EXPECT_EQ(classes().jitsiRoom(), "room one");
   EXPECT_EQ(classes().jitsiSubject(), "Club");
+  std::stringstream log;
+  std::streambuf* const cerr = std::cerr.rdbuf(log.rdbuf());
   QCoro::waitFor(classes().watchJitsi(true, true, false));
+  // The meeting's page: the server's external API, standing at the server's root. Its events go to the log;
+  // lines of other scripts (the meeting's own frame) do not, whatever they say.
+  EXPECT_EQ(classes().jitsiPageAddress(), QUrl("https://meet.example.org/"));
+  EXPECT_TRUE(classes().jitsiPage().contains(R"(<script src="https://meet.example.org/external_api.js">)"));
+  const QString joined = R"(vellora-jitsi-event:{"event":"joined","message":{"roomName":"room one","id":"ab12"}})";
+  classes().jitsiConsoleLine(joined, QUrl("https://meet.example.org/room%20one"));
+  classes().jitsiConsoleLine(joined, QUrl("https://meet.example.org/"));
+  classes().jitsiConsoleLine("console.log from the page", QUrl("https://meet.example.org/"));
+  std::cerr.rdbuf(cerr);
+  EXPECT_EQ(QString::fromStdString(log.str()).split('\n', Qt::SkipEmptyParts),
+            (QStringList{"Jitsi options: room=room one, serverURL=, subject=Club, displayName=Sara Ali/.., "
+                         "email=sara@example.org, audioOnly=true, audioMuted=true, videoMuted=false, "
+                         "welcomepage.enabled=false",
+                         R"(joined with message: {"id":"ab12","roomName":"room one"})",
+                         R"(room one joined with message: {"id":"ab12","roomName":"room one"})"}));
   EXPECT_EQ(classes().meetingAddress().toString(QUrl::FullyEncoded),
             "https://meet.example.org/room%20one#config.startAudioOnly=true&config.startWithAudioMuted=true"
             "&config.startWithVideoMuted=false&config.prejoinPageEnabled=false&config.welcomePage.disabled=true"

@@ -5,6 +5,7 @@
 #include "CustomSnackBar.h"
 #include "DashboardController.h"
 #include "HomeController.h"
+#include "Model/Cart/PayTMResponseModel.h"
 #include "Model/Cart/StripeIntentResponse.h"
 #include "ProviderHttp.h"
 #include "Navigation.h"
@@ -396,8 +397,60 @@ InstamojoVerdict instamojoVerdict(const QByteArray& reply) {
   return {{}, QStringLiteral("Payment cancelled/failed. Please try again.")};
 }
 
+bool PaytmSettings::usable() const {
+  return !mid.isEmpty() && callbackUrl.endsWith('?') && Deployment::providerAddressUsable(callbackUrl) &&
+         Deployment::providerAddressUsable(gatewayUrl);
+}
+
+PaytmSettings paytmSettings() {
+  return {app_config::paymentSetting("paytm_mid"), app_config::paymentSetting("paytm_callback_url"),
+          app_config::paymentSetting("paytm_gateway_url"),
+          app_config::paymentSetting("paytm_staging") != QStringLiteral("false")};
+}
+
+PaytmToken paytmToken(int status, const QByteArray& reply) {
+  if (status != 200) return {{}, RemoteServices::messageText(RemoteServices::parseLenient(reply))};
+  const json j = json::parse(reply.constData(), reply.constData() + reply.size(), nullptr, false);
+  if (!j.is_object()) return {};
+  try {
+    return {QString::fromStdString(PayTMResponseModel::fromJson(j).txnToken()), std::nullopt};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+QUrl paytmCallback(const PaytmSettings& settings, const QString& orderId) {
+  return QUrl(settings.callbackUrl + QStringLiteral("ORDER_ID=") + QString::fromLatin1(QUrl::toPercentEncoding(orderId)));
+}
+
+QUrl paytmPage(const PaytmSettings& settings, const QString& orderId, const QString& token) {
+  const auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+  return QUrl(settings.gatewayUrl + QStringLiteral("/theia/api/v1/showPaymentPage?mid=") + encoded(settings.mid) +
+              QStringLiteral("&orderId=") + encoded(orderId) + QStringLiteral("&txnToken=") + encoded(token));
+}
+
+std::optional<PaymentData> postedFields(const QString& formsJson, const QUrl& end) {
+  const std::string text = formsJson.toStdString();
+  const json forms = json::parse(text, nullptr, false);
+  if (!forms.is_array()) return std::nullopt;
+  for (const json& form : forms) {
+    if (!form.is_object() || !form.contains("action") || !form["action"].is_string() || !form.contains("fields") ||
+        !form["fields"].is_array())
+      continue;
+    if (!reaches(QUrl(QString::fromStdString(form["action"].get<std::string>())), end)) continue;
+    PaymentData data = PaymentData::object();
+    for (const json& field : form["fields"])
+      if (field.is_array() && field.size() == 2 && field[0].is_string() && field[1].is_string())
+        data[field[0].get<std::string>()] = field[1].get<std::string>();
+    return data;
+  }
+  return std::nullopt;
+}
+
 QString providerReference(const PaymentData& data) {
   if (!data.is_object()) return {};
+  if (data.contains("STATUS") && data["STATUS"] == "TXN_SUCCESS" && data.contains("TXNID") && data["TXNID"].is_string())
+    return QString::fromStdString(data["TXNID"].get<std::string>());
   for (const char* key : {"transaction_id", "transection_id", "razorpay_payment_id"})
     if (data.contains(key) && data[key].is_string() && !data[key].get<std::string>().empty())
       return QString::fromStdString(data[key].get<std::string>());
@@ -843,6 +896,9 @@ void PaymentController::continuePayment() {
     case PaymentRules::Flow::Instamojo:
       runLogged(startInstamojo());
       return;
+    case PaymentRules::Flow::PayTM:
+      runLogged(startPaytm());
+      return;
     case PaymentRules::Flow::Stripe:
       stripe_ = PaymentRules::stripeSettings();
       stripeCardForm_ = PaymentRules::stripeCardForm(stripe_);
@@ -878,6 +934,7 @@ void PaymentController::reportPayment(const QString& gateway, const QVariantMap&
 
 void PaymentController::openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends) {
   pageFlow_ = flow;
+  readingPostedFields_ = false;
   providerTitle_ = title;
   providerPage_ = page;
   providerEnds_ = std::move(ends);
@@ -893,6 +950,13 @@ QString PaymentController::pageHost(const QUrl& url) {
 bool PaymentController::pageMayLoad(const QUrl& url) {
   if (pageFlow_ == PageFlow::None) return false;
   if (const int end = PaymentRules::endReached(url, providerEnds_); end >= 0) {
+    if (pageFlow_ == PageFlow::PayTM) {
+      // Paytm's page is posting the transaction's answer to the callback: the post is stopped and the fields
+      // are read off the page, which closes once they are.
+      if (!std::exchange(readingPostedFields_, true))
+        QMetaObject::invokeMethod(this, [this] { emit postedFieldsWanted(); }, Qt::QueuedConnection);
+      return false;
+    }
     // Ended after the page's own navigation has been refused, not inside it.
     QMetaObject::invokeMethod(this, [this, url, end] { endProviderPage(url, end); }, Qt::QueuedConnection);
     return false;
@@ -925,6 +989,16 @@ void PaymentController::endProviderPage(QUrl url, int end) {
     } else {
       CustomSnackBar::instance()->bottom(tr_("Payment cancelled"), QStringLiteral("..."), /*success=*/false, 5000);
     }
+    return;
+  }
+  if (flow == PageFlow::PayTM) {
+    // The transaction's answer as the page posted it; without one (the back arrow, a page that did not
+    // answer) nothing is reported.
+    auto answer = std::exchange(paytmAnswer_, std::nullopt);
+    if (end >= 0 && answer)
+      runLogged(makePayment(QStringLiteral("PayTM"), *answer));
+    else
+      std::cerr << "error : the PayTM transaction ended without an answer" << std::endl;
     return;
   }
   if (flow == PageFlow::Instamojo) {
@@ -1405,4 +1479,47 @@ QCoro::Task<void> PaymentController::checkInstamojo(QString paymentId) {
   data["payment_method"] = "Instamojo";
   data["transaction_id"] = verdict.paymentId.toStdString();
   co_await makePayment(QStringLiteral("Instamojo"), data);
+}
+
+// ---- Paytm ----
+
+QCoro::Task<void> PaymentController::startPaytm() {
+  bool number = false;
+  checkoutAmount_.toDouble(&number);
+  if (!number) {
+    std::cerr << "error : the checkout amount is not a number" << std::endl;
+    co_return;
+  }
+  const PaymentRules::PaytmSettings settings = PaymentRules::paytmSettings();
+  if (!settings.usable()) {
+    std::cerr << "error : the PayTM checkout is not configured" << std::endl;
+    CustomSnackBar::instance()->bottom(tr_("Payment failed"), selectedMethod_, /*success=*/false, 5000);
+    co_return;
+  }
+  const QString orderId = cartTracking_;
+  QString userId;
+  if (auto* session = Registry::find<DashboardController>(); session && session->currentUser().id)
+    userId = QString::number(*session->currentUser().id);
+  QPointer<PaymentController> self(this);
+  QString token;
+  try {
+    const HttpAnswer answer = co_await RemoteServices::getPayTMTxnToken(checkoutAmount_, orderId, userId);
+    const PaymentRules::PaytmToken got = PaymentRules::paytmToken(answer.status, answer.body);
+    token = got.token;
+    if (got.refusal && self) CustomSnackBar::instance()->bottom(QStringLiteral("Failed to create TXN Token"), *got.refusal, false);
+  } catch (const std::exception& e) {
+    logError(e);
+  }
+  if (!self) co_return;
+  // The transaction runs on the provider's payment page (started with the token even when there is none); it
+  // answers by posting its fields to the callback address.
+  openProviderPage(PageFlow::PayTM, QStringLiteral("Paytm"), PaymentRules::paytmPage(settings, orderId, token),
+                   {PaymentRules::paytmCallback(settings, orderId)});
+}
+
+void PaymentController::postedFieldsRead(const QString& formsJson) {
+  if (pageFlow_ != PageFlow::PayTM || !readingPostedFields_) return;
+  readingPostedFields_ = false;
+  paytmAnswer_ = PaymentRules::postedFields(formsJson, providerEnds_.value(0));
+  endProviderPage({}, paytmAnswer_ ? 0 : -1);
 }

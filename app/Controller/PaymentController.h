@@ -161,6 +161,29 @@ struct InstamojoVerdict {
 };
 InstamojoVerdict instamojoVerdict(const QByteArray& reply);
 
+// Paytm: the merchant id, Paytm's callback page (its address ends in "?", the order is appended), where its
+// payment pages are, and whether it is the provider's staging service.
+struct PaytmSettings {
+  QString mid, callbackUrl, gatewayUrl;
+  bool staging = true;
+  bool usable() const;
+};
+PaytmSettings paytmSettings();
+// The transaction token of a /paytm-order-generate answer: status 200 -> paytm.body.txnToken ("" when a part
+// is missing); any other status -> "" and the server's message to show.
+struct PaytmToken {
+  QString token;
+  std::optional<QString> refusal;
+};
+PaytmToken paytmToken(int status, const QByteArray& reply);
+// The callback address of an order (the callback page followed by "ORDER_ID=" and the order's tracking).
+QUrl paytmCallback(const PaytmSettings& settings, const QString& orderId);
+// The transaction's payment page: the merchant id, the order and the token in its query.
+QUrl paytmPage(const PaytmSettings& settings, const QString& orderId, const QString& token);
+// The fields a page was posting to `end`, read off its forms (a JSON list of {action, fields}): those of the
+// first form whose action reaches `end`, in the page's order; nothing when no form does.
+std::optional<PaymentData> postedFields(const QString& formsJson, const QUrl& end);
+
 // The provider's own reference of a payment in a report's data ("" for a payment the provider did not take:
 // the wallet's, SSLCommerz's empty report).
 QString providerReference(const PaymentData& data);
@@ -304,6 +327,9 @@ class PaymentController : public QObject {
   Q_INVOKABLE static bool pageSecure(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
   // The payer left the provider page by its back arrow.
   Q_INVOKABLE void leaveProviderPage();
+  // The forms of the provider's page, read when it asked for them (postedFieldsWanted): a JSON list of
+  // {action, fields: [[name, value], ...]}.
+  Q_INVOKABLE void postedFieldsRead(const QString& formsJson);
   // The Stripe screen's pages ask before they load an address: the card form's and the authentication page's
   // returns never load, they move the payment on.
   Q_INVOKABLE bool stripePageMayLoad(const QUrl& url);
@@ -334,9 +360,11 @@ class PaymentController : public QObject {
   void stripeChanged();
   // The Stripe screen's alert ("Error" and the reason), with a single "OK".
   void stripeAlert(const QString& title, const QString& text);
+  // The provider's page is posting its answer: the page reads its forms back (postedFieldsRead).
+  void postedFieldsWanted();
 
  private:
-  enum class PageFlow { None, PayStack, Sslcommerz, RazorPay, PayPal, Instamojo };
+  enum class PageFlow { None, PayStack, Sslcommerz, RazorPay, PayPal, Instamojo, PayTM };
   void openProviderPage(PageFlow flow, const QString& title, const QUrl& page, QList<QUrl> ends);
   void endProviderPage(QUrl url, int end);
   void startPaystack();
@@ -345,6 +373,7 @@ class PaymentController : public QObject {
   QCoro::Task<void> startPaypal();
   QCoro::Task<void> startInstamojo();
   QCoro::Task<void> checkInstamojo(QString paymentId);
+  QCoro::Task<void> startPaytm();
   QList<QPair<QByteArray, QByteArray>> instamojoHeaders() const;
   QCoro::Task<void> executePaypal(QUrl back);
   // A PayPal step failed: its text in a bar with "Close" for 10 seconds; the page keeps waiting.
@@ -388,6 +417,9 @@ class PaymentController : public QObject {
   PaymentRules::PaypalSettings paypal_;
   QString paypalToken_, paypalExecute_;
   PaymentRules::InstamojoSettings instamojo_;
+  // Paytm: its page is posting its answer to the callback and the page is asked for the fields; what it read.
+  bool readingPostedFields_ = false;
+  std::optional<PaymentRules::PaymentData> paytmAnswer_;
   // Stripe: the screen's data (amount, e-mail), its pages, the method of the card entered, and which opening
   // of the screen a running step belongs to.
   void setStripeBusy(bool busy);

@@ -42,6 +42,10 @@ void applyHeaders(QNetworkRequest& request, HeaderGroup group) {
       // Set one by one as for JSON; the multipart encoder then puts its own Content-Type in place.
       for (const auto& [name, value] : header(LocalStore::instance().token())) request.setRawHeader(name, value);
       break;
+    case HeaderGroup::HandNoKey:
+      for (const auto& [name, value] : header(LocalStore::instance().token()))
+        if (name != QByteArrayLiteral("ApiKey")) request.setRawHeader(name, value);
+      break;
     case HeaderGroup::Min:
       request.setRawHeader("Content-Type", "application/json");
       request.setRawHeader("Accept", "application/json");

@@ -50,6 +50,7 @@ enum class HeaderGroup {
   WithToken,     // the standard four, with the stored token
   WithoutToken,  // the standard four, Authorization "Bearer null"
   Hand,          // multipart: Accept, Authorization with the token, ApiKey (the form sets its own type)
+  HandNoKey,     // multipart: Accept, Authorization with the token, no ApiKey
   Min,           // Content-Type and Accept only
   None,          // a bare request
 };

@@ -136,6 +136,9 @@ class RemoteServices {
   static QCoro::Task<HttpAnswer> makePayment(QString gateway, QString response);
   // An SSLCommerz payment session for the order of `tracking`: the answer holds the payment page's address.
   static QCoro::Task<HttpAnswer> makeOrderSsl(QString tracking);
+  // POST /paytm-order-generate, multipart (`user_id`, `amount`, `currency` "INR", `order_id`) with the token and
+  // no ApiKey: the answer whatever its status (the transaction token in it).
+  static QCoro::Task<HttpAnswer> getPayTMTxnToken(QString amount, QString orderId, QString userId);
   // ---- end checkout and payments ----
 
   // ---- quizzes ----

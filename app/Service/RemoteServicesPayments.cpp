@@ -41,3 +41,12 @@ QCoro::Task<HttpAnswer> RemoteServices::makeOrderSsl(QString tracking) {
   co_return co_await Http::postJson(QStringLiteral("/make-order-ssl"), QByteArray::fromStdString(body.dump()),
                                     HeaderGroup::WithToken);
 }
+
+QCoro::Task<HttpAnswer> RemoteServices::getPayTMTxnToken(QString amount, QString orderId, QString userId) {
+  QList<QPair<QString, QString>> fields;
+  fields.append({QStringLiteral("user_id"), userId});
+  fields.append({QStringLiteral("amount"), amount});
+  fields.append({QStringLiteral("currency"), QStringLiteral("INR")});
+  fields.append({QStringLiteral("order_id"), orderId});
+  co_return co_await Http::postForm(QStringLiteral("/paytm-order-generate"), std::move(fields), HeaderGroup::HandNoKey);
+}

@@ -1,7 +1,7 @@
 // Paying for the cart with the real program against the demo server: a saved address and the wallet, a
 // new address with a coupon that makes the order free, a wallet too short to pay, and the providers' own
 // pages (Paystack's card form, SSLCommerz's payment page, Razorpay's checkout, Stripe's card form and its bank's
-// authentication page) against the server's stand-ins for them.
+// authentication page, Instamojo's and Paytm's payment pages) against the server's stand-ins for them.
 #include "support/Journey.h"
 
 #include <QDirIterator>
@@ -86,7 +86,8 @@ class PaymentsJourney : public JourneyTest {
   // No card number in the fakes' log or anywhere in the program's folders.
   void expectNoCardKept(Client& app) {
     const QByteArray log = server->admin("GET", "/__admin/provider-requests");
-    EXPECT_TRUE(log.contains("/checkout") || log.contains("/EasyCheckOut") || log.contains("/v1/elements/card"))
+    EXPECT_TRUE(log.contains("/checkout") || log.contains("/EasyCheckOut") || log.contains("/v1/elements/card") ||
+                log.contains("/theia/"))
         << log.left(300).constData();
     for (const char* card : {kPays, kDeclined, kStripePays, kStripeDeclined, kStripeAuthenticates}) {
       EXPECT_FALSE(log.contains(card));
@@ -164,7 +165,7 @@ TEST_F(PaymentsJourney, FullCouponMakesANewAddressOrderFree) {
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-TEST_F(PaymentsJourney, AWalletTooShortIsRefusedAndTheScreenStays) {
+TEST_F(PaymentsJourney, AWalletTooShortIsRefusedThenPaytmPays) {
   Client& app = startAtHome();
   signIn(app, "english@vellora.test");
   toCheckout(app);
@@ -180,6 +181,21 @@ TEST_F(PaymentsJourney, AWalletTooShortIsRefusedAndTheScreenStays) {
   app.screenshot(artifactsDir() + "/payments-refused.png");
   EXPECT_TRUE(app.waitFor("paymentScreen"));
   EXPECT_TRUE(app.waitFor("continuePayment"));
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  // Then Paytm on the same screen: the server's transaction token, Paytm's payment page, paid; the answer the
+  // page posts to Paytm's callback is reported once.
+  chooseGateway(app, "PayTM");
+  ASSERT_FALSE(HasFatalFailure());
+  openProviderPage(app);
+  EXPECT_EQ(requests("/api/paytm-order-generate"), 1);
+  app.screenshot(artifactsDir() + "/payments-paytm-page-en.png");
+  payWithCard(app, kPays);
+  EXPECT_TRUE(app.waitFor("providerPage", 20000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitForText("Payment successful, your courses are ready", 10000));
+  EXPECT_EQ(requests("/api/make-payment/PayTM"), 1);
+  expectNoCardKept(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
@@ -237,7 +253,7 @@ TEST_F(PaymentsJourney, SslcommerzDeclinedSaysWhyThenPaid) {
   EXPECT_EQ(app.closeAndWait(), 0);
 }
 
-TEST_F(PaymentsJourney, PaypalCancelledRazorpayDeclinedThenStripeDeclinedAuthenticatedAndPaid) {
+TEST_F(PaymentsJourney, PaypalCancelledInstamojoAndRazorpayDeclinedThenStripeDeclinedAuthenticatedAndPaid) {
   Client& app = startAtHome();
   signIn(app, "student@vellora.test");
   toGateway(app, "PayPal");
@@ -248,6 +264,17 @@ TEST_F(PaymentsJourney, PaypalCancelledRazorpayDeclinedThenStripeDeclinedAuthent
   ASSERT_TRUE(app.key("Return"));
   EXPECT_TRUE(app.waitFor("providerPage", 15000, /*shown=*/false));
   EXPECT_EQ(requests("/api/make-payment/Paypal"), 0);
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+
+  // Instamojo's payment page; the bank declines: the provider's payment check says so, nothing is reported.
+  chooseGateway(app, "Instamojo");
+  ASSERT_FALSE(HasFatalFailure());
+  openProviderPage(app);
+  app.screenshot(artifactsDir() + "/payments-instamojo-page.png");
+  payWithCard(app, kDeclined);
+  EXPECT_TRUE(app.waitForText(QString::fromUtf8("تم إلغاء الدفع أو فشل. يرجى المحاولة مرة أخرى."), 20000));
+  EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+  EXPECT_EQ(requests("/api/make-payment/Instamojo"), 0);
   ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
 
   chooseGateway(app, "RazorPay");

@@ -90,6 +90,18 @@ Page {
         visible: view.loading && view.loadProgress < 100
     }
 
+    // A page posting its answer (Paytm's): its hidden form fields, never what the payer typed, go back to the
+    // controller, which keeps those of the form posting to the flow's end.
+    Connections {
+        target: page.payment
+        function onPostedFieldsWanted() {
+            view.runJavaScript("JSON.stringify(Array.from(document.forms).map(function(f) { return { action: f.action, "
+                               + "fields: Array.from(f.elements).filter(function(e) { return e.name && e.type === 'hidden' })"
+                               + ".map(function(e) { return [e.name, String(e.value)] }) } }))",
+                               function(result) { page.payment.postedFieldsRead(result === undefined ? "" : String(result)) })
+        }
+    }
+
     ProviderView {
         id: view
         objectName: "providerPageView"

@@ -368,3 +368,45 @@ TEST(PaymentRules, InstamojoRequestPageAndStatusVerdict) {
     EXPECT_EQ(verdict.problem, r.problem) << r.reply;
   }
 }
+
+TEST(PaymentRules, PaytmTokenPageCallbackAndPostedAnswer) {
+  const struct {
+    int status;
+    const char* reply;
+    const char* token;
+    const char* refusal;  // nullptr: not refused
+  } rows[] = {
+      {200, R"({"success":true,"paytm":{"head":{"version":"v1"},"body":{"resultInfo":{"resultStatus":"S"},"txnToken":"abc"}}})", "abc", nullptr},
+      {200, R"({"success":true,"paytm":{"head":{"version":"v1"}}})", "", nullptr},
+      {200, "<html>", "", nullptr},
+      {500, R"({"success":false,"message":"Paytm is down"})", "", "Paytm is down"},
+      {502, "cut", "", ""},
+  };
+  for (const auto& r : rows) {
+    const auto got = PaymentRules::paytmToken(r.status, r.reply);
+    EXPECT_EQ(got.token, r.token) << r.reply;
+    EXPECT_EQ(got.refusal.has_value(), r.refusal != nullptr) << r.reply;
+    if (r.refusal && got.refusal) EXPECT_EQ(*got.refusal, r.refusal) << r.reply;
+  }
+  const PaymentRules::PaytmSettings s{"VELLORA0123456789ABC", "http://127.0.0.1:9/theia/paytmCallback?", "http://127.0.0.1:9", true};
+  EXPECT_TRUE(s.usable());
+  EXPECT_FALSE((PaymentRules::PaytmSettings{"M", "http://127.0.0.1:9/theia/paytmCallback", "http://127.0.0.1:9", true}.usable()));
+  EXPECT_FALSE((PaymentRules::PaytmSettings{"M", "http://pay.example/cb?", "http://127.0.0.1:9", true}.usable()));
+  EXPECT_FALSE((PaymentRules::PaytmSettings{"", "http://127.0.0.1:9/cb?", "http://127.0.0.1:9", true}.usable()));
+  const QUrl end = PaymentRules::paytmCallback(s, "TRK 1&x");
+  EXPECT_EQ(end.toString(QUrl::FullyEncoded), "http://127.0.0.1:9/theia/paytmCallback?ORDER_ID=TRK%201%26x");
+  EXPECT_EQ(PaymentRules::paytmPage(s, "TRK 1", "t+k").toString(QUrl::FullyEncoded),
+            "http://127.0.0.1:9/theia/api/v1/showPaymentPage?mid=VELLORA0123456789ABC&orderId=TRK%201&txnToken=t%2Bk");
+  // The answer is the form posting to the callback (its query aside), in the page's order; no form, nothing.
+  const auto fields = PaymentRules::postedFields(
+      R"([{"action":"http://127.0.0.1:9/theia/api/v1/processTransaction?mid=M","fields":[["number","4084"]]},
+          {"action":"http://127.0.0.1:9/theia/paytmCallback?ORDER_ID=TRK","fields":[["STATUS","TXN_SUCCESS"],["ORDERID","TRK"],["TXNID","20261"]]}])",
+      end);
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(PaymentRules::mapText(*fields), "{STATUS: TXN_SUCCESS, ORDERID: TRK, TXNID: 20261}");
+  EXPECT_EQ(PaymentRules::providerReference(*fields), "20261");
+  for (const char* page : {R"([{"action":"http://127.0.0.1:9/theia/paytmCallbackX","fields":[]}])",
+                           R"([{"action":"http://127.0.0.1:8/theia/paytmCallback","fields":[]}])", "[]", "", "null"})
+    EXPECT_FALSE(PaymentRules::postedFields(page, end)) << page;
+  EXPECT_EQ(PaymentRules::providerReference({{"STATUS", "TXN_FAILURE"}, {"TXNID", "20262"}}), "");
+}

@@ -4,6 +4,7 @@
 
 #include "CartController.h"
 #include "CustomSnackBar.h"
+#include "DashboardController.h"
 #include "HomeController.h"
 #include "Http.h"
 #include "LocalStore.h"
@@ -623,4 +624,64 @@ TEST_F(PaymentTest, InstamojoRequestPageReturnAndStatusCheck) {
   const auto reported = server.requestsTo("/api/make-payment/Instamojo");
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].fields.at("response"), "{amount: 150.5, payment_method: Instamojo, transaction_id: MOJO2}");
+}
+
+TEST_F(PaymentTest, PaytmTokenOnTheWireThenThePagesPostedAnswerReported) {
+  pay().setCheckoutAmount("150.5");
+  pay().setCartTracking("TRK-CART");
+  // The session's own profile load gives the same student as the one set here, whichever ends last.
+  server.answer("/api/user", 200, R"({"success":true,"data":{"id":42,"name":"Sara Benali","email":"sara@v.test"}})");
+  User me;
+  me.id = 42;
+  Registry::find<DashboardController>()->setCurrentUser(me);
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  d.payments = QJsonObject{{"paytm_mid", "VELLORA0123456789ABC"},
+                           {"paytm_callback_url", origin + "/theia/paytmCallback?"},
+                           {"paytm_gateway_url", origin},
+                           {"paytm_staging", true}};
+  Deployment::setCurrent(d);
+  pay().setSelectedMethod("PayTM");
+  // Refused: the fixed title with the server's message; the transaction still starts, with no token.
+  server.answer("/api/paytm-order-generate", 500, R"({"success":false,"message":"Paytm is down"})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  EXPECT_EQ(bar().title(), "Failed to create TXN Token");
+  EXPECT_EQ(bar().message(), "Paytm is down");
+  EXPECT_EQ(QUrlQuery(pay().providerPage()).queryItemValue("txnToken"), "");
+  const auto asked = server.requestsTo("/api/paytm-order-generate");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header("Authorization"), "Bearer tok-pay-1");
+  EXPECT_EQ(asked[0].header("Accept"), "application/json");
+  EXPECT_EQ(asked[0].header("ApiKey"), "");
+  EXPECT_EQ(asked[0].fieldOrder, (std::vector<std::string>{"user_id", "amount", "currency", "order_id"}));
+  EXPECT_EQ(asked[0].fields.at("user_id"), "42");
+  EXPECT_EQ(asked[0].fields.at("amount"), "150.5");
+  EXPECT_EQ(asked[0].fields.at("currency"), "INR");
+  EXPECT_EQ(asked[0].fields.at("order_id"), "TRK-CART");
+  pay().leaveProviderPage();
+  EXPECT_TRUE(server.requestsTo("/api/make-payment/PayTM").empty());
+
+  server.answer("/api/paytm-order-generate", 200,
+                R"({"success":true,"paytm":{"head":{"version":"v1"},"body":{"resultInfo":{"resultStatus":"S"},"txnToken":"tok 1"}}})");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return !pay().providerPage().isEmpty(); }, 3000);
+  const QUrl page = pay().providerPage();
+  EXPECT_EQ(page.path(), "/theia/api/v1/showPaymentPage");
+  EXPECT_EQ(QUrlQuery(page).queryItemValue("txnToken", QUrl::FullyDecoded), "tok 1");
+  EXPECT_EQ(QUrlQuery(page).queryItemValue("orderId"), "TRK-CART");
+  // The page posts its answer to the callback: the post is stopped, the fields are read off the page.
+  QSignalSpy wanted(&pay(), &PaymentController::postedFieldsWanted);
+  EXPECT_FALSE(pay().pageMayLoad(QUrl(origin + "/theia/paytmCallback?ORDER_ID=TRK-CART")));
+  QTest::qWaitFor([&] { return wanted.count() == 1; }, 2000);
+  server.answer("/api/make-payment/PayTM", 200, R"({"success":true,"message":"Paid"})");
+  server.answer("/api/cart-list", 200, R"({"data":[]})");
+  pay().postedFieldsRead(QStringLiteral(R"([{"action":"%1/theia/api/v1/processTransaction","fields":[["number","4084"]]},
+      {"action":"%1/theia/paytmCallback?ORDER_ID=TRK-CART","fields":[["ORDERID","TRK-CART"],["STATUS","TXN_SUCCESS"],["TXNID","2026ab"]]}])")
+                             .arg(origin));
+  QTest::qWaitFor([&] { return !server.requestsTo("/api/make-payment/PayTM").empty() && !pay().checkoutBusy(); }, 5000);
+  const auto reported = server.requestsTo("/api/make-payment/PayTM");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].fields.at("response"), "{ORDERID: TRK-CART, STATUS: TXN_SUCCESS, TXNID: 2026ab}");
+  EXPECT_TRUE(pay().providerPage().isEmpty());
 }

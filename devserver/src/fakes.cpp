@@ -119,6 +119,20 @@ void noticeReply(httplib::Response &res, int status, const std::string &provider
               "<!doctype html><html><body><h2>" + html(provider) + "</h2><p id=\"notice\">" + html(notice) + "</p></body></html>");
 }
 
+// A provider's pending page by its key, while it is in `status` (any state when null); otherwise the
+// provider's notice that it is gone (404), and null.
+template <class Map, class Key>
+typename Map::mapped_type *pendingOr404(Map &entries, const Key &key, const char *status, httplib::Response &res,
+                                         const std::string &provider, const std::string &notice)
+{
+    auto it = entries.find(key);
+    if (it == entries.end() || (status && it->second.status != status)) {
+        noticeReply(res, 404, provider, notice);
+        return nullptr;
+    }
+    return &it->second;
+}
+
 void redirect(httplib::Response &res, const std::string &to)
 {
     res.status = 303;
@@ -290,12 +304,10 @@ void FakeProviders::routePaystack()
         record("paystack", req);
         const std::string reference = req.get_param_value("reference");
         std::lock_guard lock(mutex_);
-        auto it = paystackTx_.find(reference);
-        if (it == paystackTx_.end() || it->second.status != "abandoned") {
-            noticeReply(res, 404, "Paystack", "Transaction not found");
+        auto *entry = pendingOr404(paystackTx_, reference, "abandoned", res, "Paystack", "Transaction not found");
+        if (!entry)
             return;
-        }
-        PaystackTx &tx = it->second;
+        PaystackTx &tx = *entry;
         switch (charge(req)) {
         case CardOutcome::Pays:
             tx.status = "success";
@@ -314,12 +326,10 @@ void FakeProviders::routePaystack()
         record("paystack", req);
         const std::string reference = req.get_param_value("reference");
         std::lock_guard lock(mutex_);
-        auto it = paystackTx_.find(reference);
-        if (it == paystackTx_.end()) {
-            noticeReply(res, 404, "Paystack", "Transaction not found");
+        auto *entry = pendingOr404(paystackTx_, reference, nullptr, res, "Paystack", "Transaction not found");
+        if (!entry)
             return;
-        }
-        redirect(res, withQuery(it->second.callback, {{"trxref", reference}, {"reference", reference}, {"status", "cancelled"}}));
+        redirect(res, withQuery(entry->callback, {{"trxref", reference}, {"reference", reference}, {"status", "cancelled"}}));
     });
 
     paystack_.Get(R"(/transaction/verify/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
@@ -396,24 +406,20 @@ void FakeProviders::routeSslcommerz()
     ssl_.Get(R"(/EasyCheckOut/([0-9a-f]+))", [this](const httplib::Request &req, httplib::Response &res) {
         record("sslcommerz", req);
         std::lock_guard lock(mutex_);
-        auto it = sslSessions_.find(req.matches[1]);
-        if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            noticeReply(res, 404, "SSLCommerz", "Session expired");
+        auto *entry = pendingOr404(sslSessions_, req.matches[1].str(), "PENDING", res, "SSLCommerz", "Session expired");
+        if (!entry)
             return;
-        }
-        const SslSession &s = it->second;
+        const SslSession &s = *entry;
         sslForm(res, s, "");
     });
 
     ssl_.Post(R"(/EasyCheckOut/([0-9a-f]+)/pay)", [this](const httplib::Request &req, httplib::Response &res) {
         record("sslcommerz", req);
         std::lock_guard lock(mutex_);
-        auto it = sslSessions_.find(req.matches[1]);
-        if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            noticeReply(res, 404, "SSLCommerz", "Session expired");
+        auto *entry = pendingOr404(sslSessions_, req.matches[1].str(), "PENDING", res, "SSLCommerz", "Session expired");
+        if (!entry)
             return;
-        }
-        SslSession &s = it->second;
+        SslSession &s = *entry;
         switch (charge(req)) {
         case CardOutcome::Pays:
             s.status = "VALID";
@@ -435,13 +441,11 @@ void FakeProviders::routeSslcommerz()
     ssl_.Get(R"(/EasyCheckOut/([0-9a-f]+)/cancel)", [this](const httplib::Request &req, httplib::Response &res) {
         record("sslcommerz", req);
         std::lock_guard lock(mutex_);
-        auto it = sslSessions_.find(req.matches[1]);
-        if (it == sslSessions_.end() || it->second.status != "PENDING") {
-            noticeReply(res, 404, "SSLCommerz", "Session expired");
+        auto *entry = pendingOr404(sslSessions_, req.matches[1].str(), "PENDING", res, "SSLCommerz", "Session expired");
+        if (!entry)
             return;
-        }
-        it->second.status = "CANCELLED";
-        redirect(res, withQuery(it->second.cancelUrl, {{"tran_id", it->second.tranId}, {"status", "CANCELLED"}}));
+        entry->status = "CANCELLED";
+        redirect(res, withQuery(entry->cancelUrl, {{"tran_id", entry->tranId}, {"status", "CANCELLED"}}));
     });
 
     ssl_.Get("/validator/api/merchantTransIDvalidationAPI.php", [this](const httplib::Request &req, httplib::Response &res) {
@@ -697,12 +701,10 @@ void FakeProviders::routeStripe()
     stripe_.Get(R"(/v1/authenticate/([A-Za-z0-9_]+))", [this](const httplib::Request &req, httplib::Response &res) {
         record("stripe", req);
         std::lock_guard lock(mutex_);
-        auto it = stripeIntents_.find(req.matches[1]);
-        if (it == stripeIntents_.end() || it->second.status != "requires_action") {
-            noticeReply(res, 404, "Stripe", "This authentication is no longer pending");
+        auto *entry = pendingOr404(stripeIntents_, req.matches[1].str(), "requires_action", res, "Stripe", "This authentication is no longer pending");
+        if (!entry)
             return;
-        }
-        const std::string base = "/v1/authenticate/" + it->first;
+        const std::string base = "/v1/authenticate/" + req.matches[1].str();
         htmlReply(res, 200,
                   "<!doctype html><html><head><meta charset=\"utf-8\"><title>3D Secure</title></head>"
                   "<body style=\"font-family:sans-serif;margin:24px\"><h2>3D Secure test page</h2>"
@@ -715,12 +717,10 @@ void FakeProviders::routeStripe()
                                                                                httplib::Response &res) {
         record("stripe", req);
         std::lock_guard lock(mutex_);
-        auto it = stripeIntents_.find(req.matches[1]);
-        if (it == stripeIntents_.end() || it->second.status != "requires_action") {
-            noticeReply(res, 404, "Stripe", "This authentication is no longer pending");
+        auto *entry = pendingOr404(stripeIntents_, req.matches[1].str(), "requires_action", res, "Stripe", "This authentication is no longer pending");
+        if (!entry)
             return;
-        }
-        StripeIntent &pi = it->second;
+        StripeIntent &pi = *entry;
         if (req.matches[2] == "complete") {
             pi.status = "succeeded";
         } else {
@@ -1129,23 +1129,19 @@ void FakeProviders::routeInstamojo()
     instamojo_.Get(R"(/@vellora/([0-9a-f]+))", [this, form](const httplib::Request &req, httplib::Response &res) {
         record("instamojo", req);
         std::lock_guard lock(mutex_);
-        auto it = instamojoRequests_.find(req.matches[1]);
-        if (it == instamojoRequests_.end() || it->second.status != "Pending") {
-            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+        auto *entry = pendingOr404(instamojoRequests_, req.matches[1].str(), "Pending", res, "Instamojo", "This payment request is no longer open");
+        if (!entry)
             return;
-        }
-        form(res, it->second, "");
+        form(res, *entry, "");
     });
 
     instamojo_.Post(R"(/@vellora/([0-9a-f]+)/pay)", [this, form](const httplib::Request &req, httplib::Response &res) {
         record("instamojo", req);
         std::lock_guard lock(mutex_);
-        auto it = instamojoRequests_.find(req.matches[1]);
-        if (it == instamojoRequests_.end() || it->second.status != "Pending") {
-            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+        auto *entry = pendingOr404(instamojoRequests_, req.matches[1].str(), "Pending", res, "Instamojo", "This payment request is no longer open");
+        if (!entry)
             return;
-        }
-        InstamojoRequest &r = it->second;
+        InstamojoRequest &r = *entry;
         const CardOutcome outcome = charge(req);
         if (outcome == CardOutcome::Invalid) {
             form(res, r, "Invalid card details");
@@ -1160,12 +1156,10 @@ void FakeProviders::routeInstamojo()
     instamojo_.Get(R"(/@vellora/([0-9a-f]+)/cancel)", [this](const httplib::Request &req, httplib::Response &res) {
         record("instamojo", req);
         std::lock_guard lock(mutex_);
-        auto it = instamojoRequests_.find(req.matches[1]);
-        if (it == instamojoRequests_.end()) {
-            noticeReply(res, 404, "Instamojo", "This payment request is no longer open");
+        auto *entry = pendingOr404(instamojoRequests_, req.matches[1].str(), nullptr, res, "Instamojo", "This payment request is no longer open");
+        if (!entry)
             return;
-        }
-        redirect(res, withQuery(it->second.redirectUrl, {{"payment_request_id", it->first}}));
+        redirect(res, withQuery(entry->redirectUrl, {{"payment_request_id", req.matches[1].str()}}));
     });
 
     instamojo_.Get(R"(/api/1.1/payments/([A-Za-z0-9]+)/)", [this, authorised, refuse](const httplib::Request &req,

@@ -88,6 +88,10 @@ QCoro::Task<void> SettingsController::reloadLanguages() {
 
 void SettingsController::openPlayerChooser() { playerBeforeChooser_ = chosenPlayer_; }
 
+void SettingsController::openLanguageChooser() {
+  if (auto* site = Registry::find<SiteController>()) chooseLanguage(languageIndexFor(site->languages(), site->currentCode()));
+}
+
 void SettingsController::choosePlayer(int index) {
   setChosenPlayer(index >= 0 && index < playerNames().size() ? playerNames().at(index) : playerNames().first());
 }

@@ -50,6 +50,8 @@ class SettingsController : public QObject {
 
   // The player chooser.
   Q_INVOKABLE void openPlayerChooser();
+  // The language sheet opens on the current language (a choice left unconfirmed is forgotten).
+  Q_INVOKABLE void openLanguageChooser();
   Q_INVOKABLE void choosePlayer(int index);
   Q_INVOKABLE void confirmPlayer();
   Q_INVOKABLE void cancelPlayer();

@@ -181,10 +181,12 @@ TEST_F(AccountJourney, EnglishThenArabicFromTheSettings) {
   ASSERT_TRUE(press(app, "settingsLanguage"));
   ASSERT_TRUE(app.waitFor("languageChoice"));
   ASSERT_TRUE(waitUntil([&] { return app.property("languageChoice", "count").toInt() == 2; }));
-  EXPECT_EQ(app.property("languageChoice", "currentText").toString(), "العربية") << "the current language is chosen";
+  EXPECT_TRUE(waitForProperty(app, "languageChoice", "currentText", "العربية")) << "the current language is chosen";
   shot(app, "language-sheet");
   ASSERT_TRUE(app.click("languageChoice"));
-  ASSERT_TRUE(app.clickText("English"));
+  // The list's rows are made while its popup opens, and take a click once it has opened.
+  QThread::msleep(400);
+  ASSERT_TRUE(waitUntil([&] { return app.clickText("English"); }));
   ASSERT_TRUE(waitUntil([&] { return app.property("languageChoice", "currentText").toString() == "English"; }));
   ASSERT_TRUE(press(app, "languageConfirm"));
   // The tree starts anew (splash, then the shell) in English, left to right, still signed in.
@@ -199,7 +201,8 @@ TEST_F(AccountJourney, EnglishThenArabicFromTheSettings) {
   ASSERT_TRUE(press(app, "settingsLanguage"));
   ASSERT_TRUE(waitUntil([&] { return app.property("languageChoice", "currentText").toString() == "English"; }));
   ASSERT_TRUE(app.click("languageChoice"));
-  ASSERT_TRUE(app.clickText("العربية"));
+  QThread::msleep(400);
+  ASSERT_TRUE(waitUntil([&] { return app.clickText("العربية"); }));
   ASSERT_TRUE(press(app, "languageConfirm"));
   ASSERT_TRUE(app.waitFor("shellTabBar", 20000));
   EXPECT_TRUE(waitUntil([&] { return app.property("myApp", "rightToLeft").toBool(); }));

@@ -168,7 +168,7 @@ Page {
         id: languageSheet
         objectName: "languageSheet"
         share: 0.4
-        onAboutToShow: languageBox.currentIndex = settings.selectedLanguageIndex
+        onAboutToShow: settings.openLanguageChooser()
         contentItem: Column {
             LayoutMirroring.enabled: page.rtl
             LayoutMirroring.childrenInherit: true

@@ -549,6 +549,9 @@ TEST_F(AccountServiceTest, LanguageListPreselectsTheCurrentLanguageAndConfirmSen
   server.answer("/api/languages", 200, cases[0].body);
   QCoro::waitFor(settings.reloadLanguages());
   settings.chooseLanguage(0);
+  settings.openLanguageChooser();
+  EXPECT_EQ(settings.selectedLanguageIndex(), 1) << "a choice left unconfirmed is forgotten when the sheet opens again";
+  settings.chooseLanguage(0);
   server.answer("/api/set-lang", 200, R"({"success":true})");
   server.answer("/api/get-lang", 200, R"({"success":true,"data":{"rtl":0,"code":"en","lang":{"Home":"Home"}}})");
   server.clear();

@@ -84,11 +84,13 @@ class FakeVideoHost {
   std::atomic<bool> stopping_ = false;
 };
 
-// Four seconds of picture at the given height (its height written on it), or of sound.
+// Eight seconds of picture at the given height (its height written on it), or of sound. Long enough that
+// the part of a stream served before it stalls holds more frames than a many-threaded decoder keeps back
+// before its first picture (up to sixteen on a machine with many cores).
 void makeVideo(const QString& path, int height) {
   QProcess ffmpeg;
   ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc=size=%1x%2:rate=10:duration=4").arg(height * 16 / 9 / 2 * 2).arg(height),
+                          QStringLiteral("testsrc=size=%1x%2:rate=10:duration=8").arg(height * 16 / 9 / 2 * 2).arg(height),
                           "-an", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5", "-pix_fmt", "yuv420p",
                           "-movflags", "+faststart", path});
   ffmpeg.waitForFinished(60000);
@@ -96,7 +98,7 @@ void makeVideo(const QString& path, int height) {
 }
 void makeAudio(const QString& path) {
   QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-vn", "-c:a",
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-vn", "-c:a",
                           "aac", "-b:a", "48k", path});
   ffmpeg.waitForFinished(60000);
   if (ffmpeg.exitCode() != 0) throw std::runtime_error("ffmpeg: " + ffmpeg.readAllStandardError().toStdString());

@@ -19,21 +19,24 @@ Course Course::fromJson(const Json& j) { return fromJson(j, defaultImage()); }
 
 namespace {
 
-// One reader for both sources: the parsed tree, or an element's members read from the text.
+// One reader for both sources: the parsed tree, or an element's members read from the text. The record is
+// built in one go, so the fallback texts are only made for a course that lacks its own.
 template <class Object>
 Course readCourse(const Object& j, std::string_view defaultImage)
 {
     requireObject(j, "course");
-    Course c;
-    auto id = jsonInt(j, "id");
-    if (!id)
-        throw RecordError("id: missing");
-    c.id = *id;
-    c.title = textOr(j, "title", "No Title");
-    c.image = textOr(j, "image", defaultImage);
-    c.price = jsonNumber(j, "price").value_or(0.0);
-    c.discountPrice = jsonNumber(j, "discount_price").value_or(0.0);
-    c.assignedInstructor = textOr(j, "assigned_instructor", "Unknown Instructor");
+    Course c{.id =
+                 [&] {
+                     auto id = jsonInt(j, "id");
+                     if (!id)
+                         throw RecordError("id: missing");
+                     return *id;
+                 }(),
+        .title = textOr(j, "title", "No Title"),
+        .image = textOr(j, "image", defaultImage),
+        .price = jsonNumber(j, "price").value_or(0.0),
+        .discountPrice = jsonNumber(j, "discount_price").value_or(0.0),
+        .assignedInstructor = textOr(j, "assigned_instructor", "Unknown Instructor")};
     checkText(j, "thumbnail");
     (void)jsonNumber(j, "purchase_price");
     (void)jsonInt(j, "quiz_id");
@@ -49,5 +52,7 @@ std::vector<Course> coursesFromJson(const Json& array) { return readArray<Course
 std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
 {
     const std::string& image = Course::defaultImage();
-    return listFromText<Course>(text, dataKey, "courses", [&](const Members& m) { return readCourse(m, image); });
+    return listFromText<Course>(text, dataKey, "courses",
+        {"id", "title", "image", "price", "discount_price", "assigned_instructor", "thumbnail", "purchase_price", "quiz_id"},
+        [&](const Members& m) { return readCourse(m, image); });
 }

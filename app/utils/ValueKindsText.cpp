@@ -4,17 +4,79 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 
 namespace od = simdjson::ondemand;
 
 namespace vk {
 
-namespace {
+Members::Members(std::initializer_list<const char*> keys)
+{
+    if (keys.size() >= kNone)
+        throw std::logic_error("a record reads too many keys");
+    slots_.reserve(keys.size());
+    for (const char* key : keys) {
+        Slot slot{key, key, {}, 0, Token{}};
+        if (slot.name.find_first_of("\"\\") != std::string_view::npos)
+            throw std::logic_error("a record's key is matched as written: no quotes or escapes");
+        const std::string written = std::string(slot.name) + '"';
+        if (written.size() <= sizeof slot.words) {
+            std::memcpy(slot.words, written.data(), written.size());
+            const std::size_t rest = written.size() % 8;
+            slot.lastMask = rest == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * rest)) - 1;
+        }
+        slots_.push_back(slot);
+    }
+}
 
-const Token kNullToken;
+void Members::clear()
+{
+    for (Slot& s : slots_)
+        s.token = Token{};
+    previous_ = kNone;
+    nextField_ = 0;
+}
+
+bool Members::writtenAsLong(const char* raw, const Slot& slot)
+{
+    return std::memcmp(raw, slot.name.data(), slot.name.size()) == 0 && raw[slot.name.size()] == '"';
+}
+
+Token* Members::slotSearched(const char* rawKey)
+{
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (writtenAs(rawKey, slots_[i])) {
+            (previous_ == kNone ? first_ : slots_[previous_].after) = static_cast<std::uint8_t>(i);
+            previous_ = static_cast<std::uint8_t>(i);
+            return &slots_[i].token;
+        }
+    return nullptr;
+}
+
+Token* Members::slotNamed(std::string_view key)
+{
+    for (Slot& s : slots_)
+        if (s.name == key)
+            return &s.token;
+    return nullptr;
+}
+
+const Token& Members::fieldNamed(const char* key) const
+{
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].name == key) {
+            nextField_ = i + 1;
+            return slots_[i].token;
+        }
+    throw std::logic_error(std::string("the record reads a key it did not name: ") + key);
+}
+
+namespace {
 
 [[noreturn]] void notJson(simdjson::error_code error)
 {
@@ -29,42 +91,6 @@ void check(simdjson::error_code error)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A JSON number literal: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?  Yields its kind, or fails.
-Token::Type numberType(std::string_view t)
-{
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t from = i;
-        while (i < t.size() && isDigit(t[i]))
-            ++i;
-        return i - from;
-    };
-    if (i < t.size() && t[i] == '-')
-        ++i;
-    if (i < t.size() && t[i] == '0')
-        ++i;
-    else if (digits() == 0)
-        notJson(simdjson::NUMBER_ERROR);
-    bool real = false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        real = true;
-        if (digits() == 0)
-            notJson(simdjson::NUMBER_ERROR);
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        real = true;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            notJson(simdjson::NUMBER_ERROR);
-    }
-    if (i != t.size())
-        notJson(simdjson::NUMBER_ERROR);
-    return real ? Token::Type::Real : Token::Type::Integer;
-}
-
 // The value of a number literal as a full parse gives it: integers by 64-bit arithmetic (signed, then
 // unsigned), everything else correctly rounded; a literal beyond the doubles fails the parse.
 double numberValue(const Token& token)
@@ -78,65 +104,158 @@ double numberValue(const Token& token)
         std::uint64_t u = 0;
         if (auto r = std::from_chars(first, last, u); r.ec == std::errc() && r.ptr == last)
             return static_cast<double>(u);
+    } else {
+        // A literal in the doubles' range reads as the correctly rounded double; the rest as parseReal says.
+        double v = 0;
+        if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last && std::isfinite(v))
+            return v;
     }
     if (auto v = parseReal(token.text))
         return *v;
     notJson(simdjson::NUMBER_ERROR);
 }
 
-// A scalar's source text as written: the parser's raw token runs up to the next structural character, so
-// the whitespace before a ',' '}' or ']' is cut off here.
-std::string_view rawToken(od::value& value)
+// An integer literal of up to 18 digits, which no 64-bit integer overflows: its value, by hand.
+bool smallInteger(std::string_view t, std::int64_t& value)
 {
-    std::string_view raw = value.raw_json_token();
+    const bool negative = !t.empty() && t.front() == '-';
+    if (negative)
+        t.remove_prefix(1);
+    if (t.empty() || t.size() > 18)
+        return false;
+    std::int64_t v = 0;
+    for (char c : t)
+        v = v * 10 + (c - '0');
+    value = negative ? -v : v;
+    return true;
+}
+
+// A JSON number literal: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?  Yields its kind, or fails. A literal
+// beyond the doubles is malformed too (a full parse refuses it).
+Token::Type numberType(std::string_view t)
+{
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    std::size_t whole = 1;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if ((whole = digits()) == 0)
+        notJson(simdjson::NUMBER_ERROR);
+    bool real = false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        real = true;
+        if (digits() == 0)
+            notJson(simdjson::NUMBER_ERROR);
+    }
+    bool exponent = false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        real = exponent = true;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            notJson(simdjson::NUMBER_ERROR);
+    }
+    if (i != t.size())
+        notJson(simdjson::NUMBER_ERROR);
+    const Token::Type type = real ? Token::Type::Real : Token::Type::Integer;
+    // Up to 308 digits before the point and no exponent: below the largest double, whatever the rest.
+    if (exponent || whole > 308)
+        (void)numberValue(Token{type, t});
+    return type;
+}
+
+// The first character of a value's text (a quote, a bracket, a letter or a digit).
+char firstChar(od::value& value)
+{
+    const std::string_view raw = value.raw_json_token();
+    return raw.empty() ? '\0' : raw.front();
+}
+
+// The whitespace the parser leaves at the end of a token written before a ',' '}' or ']'.
+std::string_view trimmed(std::string_view raw)
+{
     while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
         raw.remove_suffix(1);
     return raw;
 }
 
-Token scalarToken(od::value& value, od::json_type type)
+// A key as written: nearly always plain, read in place; unescaped (and so checked) only when it holds an escape.
+std::string_view keyOf(od::field& field)
 {
-    Token token;
-    switch (type) {
-    case od::json_type::string: {
-        std::string_view s;
-        check(value.get_string().get(s));
-        token.type = Token::Type::String;
-        token.text = s;
-        return token;
-    }
-    case od::json_type::number: {
-        token.text = rawToken(value);
-        token.type = numberType(token.text);
-        (void)numberValue(token);  // a literal beyond the doubles is malformed
-        return token;
-    }
-    case od::json_type::boolean: {
-        const std::string_view raw = rawToken(value);
-        if (raw != "true" && raw != "false")
-            notJson(simdjson::INCORRECT_TYPE);
-        token.type = Token::Type::Boolean;
-        token.text = raw;
-        return token;
-    }
-    case od::json_type::null:
-        if (rawToken(value) != "null")
-            notJson(simdjson::INCORRECT_TYPE);
-        return token;
-    default:
-        notJson(simdjson::INCORRECT_TYPE);
-    }
+    const char* raw = field.key().raw();
+    const char* end = raw;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '"')
+        return std::string_view(raw, static_cast<std::size_t>(end - raw));
+    std::string_view key;
+    check(field.unescaped_key().get(key));
+    return key;
 }
 
 void skip(od::value& value);
 
+// A value as a token, checked as a full parse checks it: a scalar as written (a string unescaped), an object or
+// array visited and kept as its type only. The parser has already checked the text's encoding and that no
+// string holds a raw control character; what is left is the escapes, the numbers and the literals.
+void readValue(od::value& value, Token& out)
+{
+    const std::string_view raw = value.raw_json_token();
+    if (raw.empty())
+        notJson(simdjson::TAPE_ERROR);
+    switch (raw.front()) {
+    case '"': {
+        // The token runs from the opening quote to the next structural character: the closing quote, and the
+        // blanks after it.
+        const std::string_view quoted = trimmed(raw);
+        if (quoted.size() < 2 || quoted.back() != '"')
+            notJson(simdjson::STRING_ERROR);
+        out.type = Token::Type::String;
+        out.text = quoted.substr(1, quoted.size() - 2);
+        if (out.text.find('\\') != std::string_view::npos)
+            check(value.get_string().get(out.text));
+        return;
+    }
+    case '{':
+    case '[':
+        skip(value);
+        out.type = raw.front() == '{' ? Token::Type::Object : Token::Type::Array;
+        out.text = {};
+        return;
+    case 't':
+    case 'f':
+        out.text = trimmed(raw);
+        if (out.text != "true" && out.text != "false")
+            notJson(simdjson::T_ATOM_ERROR);
+        out.type = Token::Type::Boolean;
+        return;
+    case 'n':
+        if (trimmed(raw) != "null")
+            notJson(simdjson::N_ATOM_ERROR);
+        out = Token{};
+        return;
+    default:
+        out.text = trimmed(raw);
+        out.type = numberType(out.text);
+        return;
+    }
+}
+
 void skipObject(od::object object)
 {
     for (auto member : object) {
-        od::field field;
-        check(std::move(member).get(field));
-        std::string_view key;
-        check(field.unescaped_key().get(key));
+        check(member.error());
+        od::field&& field = std::move(member).value_unsafe();
+        (void)keyOf(field);
         skip(field.value());
     }
 }
@@ -144,8 +263,8 @@ void skipObject(od::object object)
 void skipArray(od::array array)
 {
     for (auto element : array) {
-        od::value value;
-        check(std::move(element).get(value));
+        check(element.error());
+        od::value&& value = std::move(element).value_unsafe();
         skip(value);
     }
 }
@@ -153,52 +272,51 @@ void skipArray(od::array array)
 // Visits a value we do not keep, checking it as a full parse would.
 void skip(od::value& value)
 {
-    od::json_type type;
-    check(value.type().get(type));
-    if (type == od::json_type::object) {
+    switch (firstChar(value)) {
+    case '{': {
         od::object object;
         check(value.get_object().get(object));
         skipObject(object);
-    } else if (type == od::json_type::array) {
+        return;
+    }
+    case '[': {
         od::array array;
         check(value.get_array().get(array));
         skipArray(array);
-    } else {
-        (void)scalarToken(value, type);
+        return;
+    }
+    default: {
+        Token scalar;
+        readValue(value, scalar);
+    }
     }
 }
 
-// Collects the members of one object (nested values are checked and kept as their type only).
+// Collects the members of one element its record reads; the others are checked and dropped.
 void readMembers(od::object object, Members& members)
 {
     members.clear();
     for (auto member : object) {
-        od::field field;
-        check(std::move(member).get(field));
-        // Keys are nearly always plain: read in place, unescaped only when they hold an escape.
-        std::string_view key;
-        const char* raw = field.key().raw();
-        const char* end = raw;
-        while (*end != '"' && *end != '\\')
-            ++end;
-        if (*end == '"')
-            key = std::string_view(raw, static_cast<std::size_t>(end - raw));
-        else
-            check(field.unescaped_key().get(key));
-        od::value& value = field.value();
-        od::json_type type;
-        check(value.type().get(type));
-        if (type == od::json_type::object || type == od::json_type::array) {
-            skip(value);
-            members.add(key, Token{type == od::json_type::object ? Token::Type::Object : Token::Type::Array, {}});
-        } else {
-            members.add(key, scalarToken(value, type));
+        check(member.error());
+        od::field&& field = std::move(member).value_unsafe();
+        // A key the record reads is nearly always written plainly; any other is checked (and unescaped).
+        const char* rawKey = field.key().raw();
+        Token* slot = members.slot(rawKey);
+        if (!slot) {
+            const std::string_view key = keyOf(field);  // the key is consumed: only rawKey is left
+            if (key.data() != rawKey)
+                slot = members.slotNamed(key);
         }
+        od::value& value = field.value();
+        if (slot)
+            readValue(value, *slot);
+        else
+            skip(value);
     }
 }
 
 // Reads the list value: elements handed over until the first record error, the rest only checked.
-void readList(od::value& list, const char* what, const ListElement& element,
+void readList(od::value& list, const char* textEnd, const char* what, Members& members, const ListElement& element,
               std::exception_ptr& recordError)
 {
     od::json_type type;
@@ -210,21 +328,30 @@ void readList(od::value& list, const char* what, const ListElement& element,
     }
     od::array array;
     check(list.get_array().get(array));
-    Members members;
     std::size_t index = 0;
+    constexpr std::size_t kSampled = 16;
+    const char* firstAt = nullptr;
+    std::size_t expected = 0;
     element(nullptr, 0);  // a new list begins
     for (auto item : array) {
-        od::value value;
-        check(std::move(item).get(value));
+        check(item.error());
+        od::value&& value = std::move(item).value_unsafe();
         if (recordError) {
             skip(value);
             continue;
         }
+        // The length of a long list guessed from the size of its first elements and the text left after them.
+        if (index == 0 || index == kSampled) {
+            const char* startsAt = value.raw_json_token().data();
+            if (index == 0)
+                firstAt = startsAt;
+            else if (startsAt > firstAt)
+                expected = kSampled + static_cast<std::size_t>(textEnd - startsAt) * kSampled /
+                                          static_cast<std::size_t>(startsAt - firstAt);
+        }
         // Where an element is, for its error message only.
         const auto at = [what, i = index++] { return std::string(what) + "[" + std::to_string(i) + "]"; };
-        od::json_type itemType;
-        check(value.type().get(itemType));
-        if (itemType != od::json_type::object) {
+        if (firstChar(value) != '{') {
             skip(value);
             recordError = std::make_exception_ptr(RecordError(at() + ": expected an object"));
             continue;
@@ -233,7 +360,7 @@ void readList(od::value& list, const char* what, const ListElement& element,
         check(value.get_object().get(object));
         readMembers(object, members);
         try {
-            element(&members, index - 1);
+            element(&members, expected);
         } catch (const RecordError& error) {
             try {
                 rethrowUnder(at(), error);
@@ -246,56 +373,31 @@ void readList(od::value& list, const char* what, const ListElement& element,
 
 }  // namespace
 
-const Token& Members::field(std::string_view key) const
+namespace tokens {
+
+void kindError(const char* key, const char* expected) { throw RecordError(std::string(key) + ": expected " + expected); }
+
+double number(const Token& t)
 {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->first == key)
-            return it->second;
-    return kNullToken;
+    std::int64_t small = 0;
+    if (t.type == Token::Type::Integer && smallInteger(t.text, small))
+        return static_cast<double>(small);
+    return numberValue(t);
 }
 
-void requireObject(const Members&, const char*) {}
-
-std::optional<std::string> text(const Members& obj, const char* key)
+std::int64_t integer(const Token& t, const char* key)
 {
-    const Token& t = obj.field(key);
-    if (t.type == Token::Type::String)
-        return std::string(t.text);
-    if (t.type == Token::Type::Null)
-        return std::nullopt;
-    throw RecordError(std::string(key) + ": expected text");
+    std::int64_t small = 0;
+    if (smallInteger(t.text, small))
+        return small;
+    if (auto i = parseInteger(t.text))
+        return *i;
+    kindError(key, "a JSON integer");
 }
 
-std::string textOr(const Members& obj, const char* key, std::string_view fallback)
-{
-    auto v = text(obj, key);
-    return v ? std::move(*v) : std::string(fallback);
-}
+}  // namespace tokens
 
-void checkText(const Members& obj, const char* key) { (void)text(obj, key); }
-
-std::optional<std::int64_t> jsonInt(const Members& obj, const char* key)
-{
-    const Token& t = obj.field(key);
-    if (t.type == Token::Type::Null)
-        return std::nullopt;
-    if (t.type == Token::Type::Integer)
-        if (auto i = parseInteger(t.text))
-            return i;
-    throw RecordError(std::string(key) + ": expected a JSON integer");
-}
-
-std::optional<double> jsonNumber(const Members& obj, const char* key)
-{
-    const Token& t = obj.field(key);
-    if (t.type == Token::Type::Null)
-        return std::nullopt;
-    if (t.type == Token::Type::Integer || t.type == Token::Type::Real)
-        return numberValue(t);
-    throw RecordError(std::string(key) + ": expected a JSON number");
-}
-
-void readListText(std::string_view text, const char* dataKey, const char* what,
+void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
                   const ListElement& element)
 {
     // A full parse skips a byte-order mark at the start.
@@ -306,6 +408,7 @@ void readListText(std::string_view text, const char* dataKey, const char* what,
     text = text.substr(0, text.find('\0'));
     thread_local od::parser parser;
     const simdjson::padded_string padded(text);
+    const char* textEnd = padded.data() + padded.size();
     od::document doc;
     check(parser.iterate(padded).get(doc));
 
@@ -320,21 +423,21 @@ void readListText(std::string_view text, const char* dataKey, const char* what,
     if (!dataKey) {
         od::value list;
         check(doc.get_value().get(list));
-        readList(list, what, element, recordError);
+        readList(list, textEnd, what, members, element, recordError);
     } else {
         od::object object;
         check(doc.get_object().get(object));
         // The last member named dataKey counts (an earlier one is read, then replaced); others are checked.
         bool found = false;
         for (auto member : object) {
-            od::field field;
-            check(std::move(member).get(field));
+            check(member.error());
+            od::field&& field = std::move(member).value_unsafe();
             std::string_view key;
             check(field.unescaped_key().get(key));
             if (key == dataKey) {
                 found = true;
                 recordError = nullptr;
-                readList(field.value(), what, element, recordError);
+                readList(field.value(), textEnd, what, members, element, recordError);
             } else {
                 skip(field.value());
             }

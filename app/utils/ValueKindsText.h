@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,40 +30,155 @@ struct Token {
     std::string_view text;
 };
 
-// The members of one object as they came (a nested object or array is only its type).
+// The members of one element that its record reads: for each key the record asks for, the last value written
+// under it (a nested object or array is only its type). The record's reader names its keys up front, in the
+// order it asks for them; the element's other members are checked and dropped.
 class Members {
 public:
-    const Token& field(std::string_view key) const;  // a Null token when missing
-    void clear() { items_.clear(); }
-    void add(std::string_view key, Token token) { items_.emplace_back(key, token); }
+    Members(std::initializer_list<const char*> keys);
+
+    // A Null token when the element has no such member. Asking for a key that was not named is a fault of
+    // the reader (std::logic_error), never of the answer.
+    const Token& field(const char* key) const
+    {
+        if (nextField_ < slots_.size() && slots_[nextField_].key == key)  // the reader asks in the named order
+            return slots_[nextField_++].token;
+        return fieldNamed(key);
+    }
+
+    // For the list reader: a new element begins; the place of a member's value, found by the key as written
+    // (what follows its opening quote), null when the key is not plainly one of the named ones. A key with
+    // an escape is then looked up unescaped, by `slotNamed`.
+    void clear();
+    Token* slot(const char* rawKey)
+    {
+        // Elements mostly write their members in one order: the member that followed this one last time first.
+        const std::uint8_t guess = previous_ == kNone ? first_ : slots_[previous_].after;
+        if (guess != kNone && writtenAs(rawKey, slots_[guess])) {
+            previous_ = guess;
+            return &slots_[guess].token;
+        }
+        return slotSearched(rawKey);
+    }
+    Token* slotNamed(std::string_view key);
 
 private:
-    std::vector<std::pair<std::string_view, Token>> items_;
+    static constexpr std::uint8_t kNone = 0xFF;
+    struct Slot {
+        const char* key;
+        std::string_view name;
+        // The key and its closing quote as written, in eight-byte words (keys of up to 31 bytes; a longer one
+        // is compared as a whole), and which bytes of the last word count.
+        std::uint64_t words[4];
+        std::uint64_t lastMask;
+        Token token;
+        std::uint8_t after = kNone;  // the slot whose member came next in the last element
+    };
+    // Whether a key as written (after its opening quote; the text is padded, so whole words can always be read)
+    // is the slot's key followed by its closing quote.
+    static bool writtenAs(const char* raw, const Slot& slot)
+    {
+        const std::size_t size = slot.name.size() + 1;
+        if (size > sizeof slot.words)
+            return writtenAsLong(raw, slot);
+        const std::size_t last = (size - 1) / 8;
+        for (std::size_t w = 0; w < last; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, raw + 8 * w, 8);
+            if (word != slot.words[w])
+                return false;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, raw + 8 * last, 8);
+        return (word & slot.lastMask) == slot.words[last];
+    }
+    static bool writtenAsLong(const char* raw, const Slot& slot);
+    Token* slotSearched(const char* rawKey);
+    const Token& fieldNamed(const char* key) const;
+
+    std::vector<Slot> slots_;
+    std::uint8_t first_ = kNone;     // the slot of the last element's first member
+    std::uint8_t previous_ = kNone;  // the slot of this element's last member
+    mutable std::size_t nextField_ = 0;
 };
 
-void requireObject(const Members& value, const char* what);  // always an object: nothing to check
-std::optional<std::string> text(const Members& obj, const char* key);
-std::string textOr(const Members& obj, const char* key, std::string_view fallback);
-void checkText(const Members& obj, const char* key);
-std::optional<std::int64_t> jsonInt(const Members& obj, const char* key);
-std::optional<double> jsonNumber(const Members& obj, const char* key);
+// The kinds of a member's token (the rules are those of the tree readers above); inline, so that the optional
+// values never leave the record's reader.
+namespace tokens {
+[[noreturn]] void kindError(const char* key, const char* expected);
+double number(const Token& t);                        // an Integer or Real token's value as a full parse gives it
+std::int64_t integer(const Token& t, const char* key);  // an Integer token in the int64 range, or kindError
+}  // namespace tokens
+
+inline void requireObject(const Members&, const char*) {}  // always an object: nothing to check
+
+inline std::optional<std::string> text(const Members& obj, const char* key)
+{
+    const Token& t = obj.field(key);
+    if (t.type == Token::Type::String)
+        return std::string(t.text);
+    if (t.type != Token::Type::Null)
+        tokens::kindError(key, "text");
+    return std::nullopt;
+}
+
+inline std::string textOr(const Members& obj, const char* key, std::string_view fallback)
+{
+    const Token& t = obj.field(key);
+    if (t.type == Token::Type::String)
+        return std::string(t.text);
+    if (t.type != Token::Type::Null)
+        tokens::kindError(key, "text");
+    return std::string(fallback);
+}
+
+inline void checkText(const Members& obj, const char* key)
+{
+    const Token& t = obj.field(key);
+    if (t.type != Token::Type::String && t.type != Token::Type::Null)
+        tokens::kindError(key, "text");
+}
+
+inline std::optional<std::int64_t> jsonInt(const Members& obj, const char* key)
+{
+    const Token& t = obj.field(key);
+    if (t.type == Token::Type::Null)
+        return std::nullopt;
+    if (t.type != Token::Type::Integer)
+        tokens::kindError(key, "a JSON integer");
+    return tokens::integer(t, key);
+}
+
+inline std::optional<double> jsonNumber(const Members& obj, const char* key)
+{
+    const Token& t = obj.field(key);
+    if (t.type == Token::Type::Null)
+        return std::nullopt;
+    if (t.type != Token::Type::Integer && t.type != Token::Type::Real)
+        tokens::kindError(key, "a JSON number");
+    return tokens::number(t);
+}
 
 // Reads the list of objects in `text`: the whole text when `dataKey` is null, else the `dataKey` member of a
 // top-level object (a top that is not an object, or no such member, is no list). Calls `element` for each
 // element in order. Fails (RecordError) as readArray<T>(list, what) fails, and as parseText for malformed
 // text, which wins over a record that did not read.
-// element(nullptr, 0) starts a list (a repeated dataKey starts it again); then element(&members, i) for each.
+// element(nullptr, 0) starts a list (a repeated dataKey starts it again); then element(&members, expected) for
+// each, `members` holding that element's members and `expected` a guess of the list's length from the size of
+// its first elements (0 before there is one), for reserving room.
 using ListElement = std::function<void(const Members*, std::size_t)>;
-void readListText(std::string_view text, const char* dataKey, const char* what, const ListElement& element);
+void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
+                  const ListElement& element);
 
 // False on a processor without the instructions the text reader is built for: lists are then read through
 // the tree (same outcome, slower).
 bool textReaderAvailable();
 
-// readElement(const Members&) -> T is the record's reader over an element's members; the tree path uses
-// T::fromJson.
+// readElement(const Members&) -> T is the record's reader over an element's members (`keys`: the keys it asks
+// for); the tree path uses T::fromJson.
 template <class T, class ReadElement>
-std::vector<T> listFromText(std::string_view text, const char* dataKey, const char* what, ReadElement readElement)
+std::vector<T> listFromText(std::string_view text, const char* dataKey, const char* what,
+                            std::initializer_list<const char*> keys, ReadElement readElement)
 {
     if (!textReaderAvailable()) {
         const Json all = parseText(text);
@@ -70,12 +187,18 @@ std::vector<T> listFromText(std::string_view text, const char* dataKey, const ch
         return readArray<T>(list, what);
     }
     std::vector<T> out;
-    readListText(text, dataKey, what, [&](const Members* m, std::size_t) {
-        if (m)
-            out.push_back(readElement(*m));
-        else
+    Members members(keys);
+    readListText(text, dataKey, what, members, [&](const Members* m, std::size_t expected) {
+        if (!m) {
             out.clear();
+            return;
+        }
+        if (expected > out.capacity())
+            out.reserve(expected);
+        out.push_back(readElement(*m));
     });
+    if (out.capacity() > 2 * out.size() + 16)  // the guess was far off (a list of unlike elements)
+        out.shrink_to_fit();
     return out;
 }
 

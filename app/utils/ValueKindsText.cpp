@@ -11,6 +11,10 @@
 #include <exception>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace od = simdjson::ondemand;
 
 namespace vk {
@@ -115,44 +119,37 @@ double numberValue(const Token& token)
     notJson(simdjson::NUMBER_ERROR);
 }
 
-// An integer literal of up to 18 digits, which no 64-bit integer overflows: its value, by hand.
-bool smallInteger(std::string_view t, std::int64_t& value)
-{
-    const bool negative = !t.empty() && t.front() == '-';
-    if (negative)
-        t.remove_prefix(1);
-    if (t.empty() || t.size() > 18)
-        return false;
-    std::int64_t v = 0;
-    for (char c : t)
-        v = v * 10 + (c - '0');
-    value = negative ? -v : v;
-    return true;
-}
-
-// A JSON number literal: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?  Yields its kind, or fails. A literal
-// beyond the doubles is malformed too (a full parse refuses it).
-Token::Type numberType(std::string_view t)
+// A JSON number literal: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?  Its kind (and, for up to 18 digits and
+// no exponent, its digits and scale), or it fails. A literal beyond the doubles is malformed too (a full parse
+// refuses it).
+void readNumber(std::string_view t, Token& out)
 {
     std::size_t i = 0;
+    std::size_t count = 0;     // digits before and after the point
+    std::uint64_t value = 0;   // wraps past 19 digits: not used then
     auto digits = [&] {
         const std::size_t from = i;
-        while (i < t.size() && isDigit(t[i]))
-            ++i;
+        for (; i < t.size() && isDigit(t[i]); ++i)
+            value = value * 10 + static_cast<std::uint64_t>(t[i] - '0');
+        count += i - from;
         return i - from;
     };
-    if (i < t.size() && t[i] == '-')
+    const bool negative = i < t.size() && t[i] == '-';
+    if (negative)
         ++i;
     std::size_t whole = 1;
-    if (i < t.size() && t[i] == '0')
+    if (i < t.size() && t[i] == '0') {
         ++i;
-    else if ((whole = digits()) == 0)
+        ++count;
+    } else if ((whole = digits()) == 0) {
         notJson(simdjson::NUMBER_ERROR);
+    }
     bool real = false;
+    std::size_t fraction = 0;
     if (i < t.size() && t[i] == '.') {
         ++i;
         real = true;
-        if (digits() == 0)
+        if ((fraction = digits()) == 0)
             notJson(simdjson::NUMBER_ERROR);
     }
     bool exponent = false;
@@ -161,16 +158,61 @@ Token::Type numberType(std::string_view t)
         real = exponent = true;
         if (i < t.size() && (t[i] == '+' || t[i] == '-'))
             ++i;
-        if (digits() == 0)
+        const std::size_t from = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        if (i == from)
             notJson(simdjson::NUMBER_ERROR);
     }
     if (i != t.size())
         notJson(simdjson::NUMBER_ERROR);
-    const Token::Type type = real ? Token::Type::Real : Token::Type::Integer;
+    out.type = real ? Token::Type::Real : Token::Type::Integer;
+    out.text = t;
+    out.plain = !exponent && count <= 18;
+    out.scale = static_cast<std::uint8_t>(out.plain ? fraction : 0);
+    out.digits = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
     // Up to 308 digits before the point and no exponent: below the largest double, whatever the rest.
     if (exponent || whole > 308)
-        (void)numberValue(Token{type, t});
-    return type;
+        (void)numberValue(out);
+}
+
+// Whether a string's text holds an escape. The text lies in the parser's padded copy of the answer, so whole
+// sixteen-byte blocks can be read past its end.
+bool holdsBackslash(std::string_view text)
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (std::size_t i = 0; i < text.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, backslash)));
+        if (text.size() - i < 16)
+            found &= (1u << (text.size() - i)) - 1;
+        if (found)
+            return true;
+    }
+    return false;
+#else
+    return text.find('\\') != std::string_view::npos;
+#endif
+}
+
+// The first '"' or '\\' from `p` on (a key's end, or its first escape); the text is padded as above.
+const char* quoteOrBackslash(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (;; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
+        if (found)
+            return p + __builtin_ctz(found);
+    }
+#else
+    while (*p != '"' && *p != '\\')
+        ++p;
+    return p;
+#endif
 }
 
 // The first character of a value's text (a quote, a bracket, a letter or a digit).
@@ -192,9 +234,7 @@ std::string_view trimmed(std::string_view raw)
 std::string_view keyOf(od::field& field)
 {
     const char* raw = field.key().raw();
-    const char* end = raw;
-    while (*end != '"' && *end != '\\')
-        ++end;
+    const char* end = quoteOrBackslash(raw);
     if (*end == '"')
         return std::string_view(raw, static_cast<std::size_t>(end - raw));
     std::string_view key;
@@ -202,7 +242,8 @@ std::string_view keyOf(od::field& field)
     return key;
 }
 
-void skip(od::value& value);
+void skipObject(od::value& value);
+void skipArray(od::value& value);
 
 // A value as a token, checked as a full parse checks it: a scalar as written (a string unescaped), an object or
 // array visited and kept as its type only. The parser has already checked the text's encoding and that no
@@ -216,19 +257,23 @@ void readValue(od::value& value, Token& out)
     case '"': {
         // The token runs from the opening quote to the next structural character: the closing quote, and the
         // blanks after it.
-        const std::string_view quoted = trimmed(raw);
+        const std::string_view quoted = raw.back() == '"' ? raw : trimmed(raw);
         if (quoted.size() < 2 || quoted.back() != '"')
             notJson(simdjson::STRING_ERROR);
         out.type = Token::Type::String;
         out.text = quoted.substr(1, quoted.size() - 2);
-        if (out.text.find('\\') != std::string_view::npos)
+        if (holdsBackslash(out.text))
             check(value.get_string().get(out.text));
         return;
     }
     case '{':
+        skipObject(value);
+        out.type = Token::Type::Object;
+        out.text = {};
+        return;
     case '[':
-        skip(value);
-        out.type = raw.front() == '{' ? Token::Type::Object : Token::Type::Array;
+        skipArray(value);
+        out.type = Token::Type::Array;
         out.text = {};
         return;
     case 't':
@@ -244,58 +289,48 @@ void readValue(od::value& value, Token& out)
         out = Token{};
         return;
     default:
-        out.text = trimmed(raw);
-        out.type = numberType(out.text);
+        readNumber(trimmed(raw), out);
         return;
     }
 }
 
-void skipObject(od::object object)
+// Visits the members and elements of a value we do not keep, checking them as a full parse would.
+void skipObject(od::value& value)
 {
+    od::object object;
+    check(value.get_object().get(object));
+    Token dropped;
     for (auto member : object) {
         check(member.error());
         od::field&& field = std::move(member).value_unsafe();
         (void)keyOf(field);
-        skip(field.value());
+        readValue(field.value(), dropped);
     }
 }
 
-void skipArray(od::array array)
+void skipArray(od::value& value)
 {
+    od::array array;
+    check(value.get_array().get(array));
+    Token dropped;
     for (auto element : array) {
         check(element.error());
-        od::value&& value = std::move(element).value_unsafe();
-        skip(value);
+        od::value&& item = std::move(element).value_unsafe();
+        readValue(item, dropped);
     }
 }
 
-// Visits a value we do not keep, checking it as a full parse would.
 void skip(od::value& value)
 {
-    switch (firstChar(value)) {
-    case '{': {
-        od::object object;
-        check(value.get_object().get(object));
-        skipObject(object);
-        return;
-    }
-    case '[': {
-        od::array array;
-        check(value.get_array().get(array));
-        skipArray(array);
-        return;
-    }
-    default: {
-        Token scalar;
-        readValue(value, scalar);
-    }
-    }
+    Token dropped;
+    readValue(value, dropped);
 }
 
 // Collects the members of one element its record reads; the others are checked and dropped.
 void readMembers(od::object object, Members& members)
 {
     members.clear();
+    Token dropped;  // the members no record reads
     for (auto member : object) {
         check(member.error());
         od::field&& field = std::move(member).value_unsafe();
@@ -307,11 +342,7 @@ void readMembers(od::object object, Members& members)
             if (key.data() != rawKey)
                 slot = members.slotNamed(key);
         }
-        od::value& value = field.value();
-        if (slot)
-            readValue(value, *slot);
-        else
-            skip(value);
+        readValue(field.value(), slot ? *slot : dropped);
     }
 }
 
@@ -377,19 +408,10 @@ namespace tokens {
 
 void kindError(const char* key, const char* expected) { throw RecordError(std::string(key) + ": expected " + expected); }
 
-double number(const Token& t)
-{
-    std::int64_t small = 0;
-    if (t.type == Token::Type::Integer && smallInteger(t.text, small))
-        return static_cast<double>(small);
-    return numberValue(t);
-}
+double numberOf(const Token& t) { return numberValue(t); }
 
-std::int64_t integer(const Token& t, const char* key)
+std::int64_t integerOf(const Token& t, const char* key)
 {
-    std::int64_t small = 0;
-    if (smallInteger(t.text, small))
-        return small;
     if (auto i = parseInteger(t.text))
         return *i;
     kindError(key, "a JSON integer");

@@ -28,6 +28,11 @@ struct Token {
     Type type = Type::Null;
     // Numbers: the literal as written; strings: the unescaped text; booleans: "true" or "false".
     std::string_view text;
+    // Numbers only: a literal of up to 18 digits and no exponent is exactly `digits` / 10^`scale` (an Integer
+    // has scale 0), and `plain` says so.
+    bool plain = false;
+    std::uint8_t scale = 0;
+    std::int64_t digits = 0;
 };
 
 // The members of one element that its record reads: for each key the record asks for, the last value written
@@ -106,8 +111,25 @@ private:
 // values never leave the record's reader.
 namespace tokens {
 [[noreturn]] void kindError(const char* key, const char* expected);
-double number(const Token& t);                        // an Integer or Real token's value as a full parse gives it
-std::int64_t integer(const Token& t, const char* key);  // an Integer token in the int64 range, or kindError
+double numberOf(const Token& t);
+std::int64_t integerOf(const Token& t, const char* key);
+// An Integer or Real token's value as a full parse gives it (the correctly rounded double).
+inline double number(const Token& t)
+{
+    // Digits and a power of ten both exact as doubles: their quotient is the correctly rounded value.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    if (t.plain && t.type == Token::Type::Integer)
+        return static_cast<double>(t.digits);  // "-0" is the integer zero
+    if (t.plain && t.scale <= 22 && t.digits <= kExact && t.digits >= -kExact) {
+        const double v = static_cast<double>(t.digits >= 0 ? t.digits : -t.digits) / kPowers[t.scale];
+        return t.text.front() == '-' ? -v : v;  // "-0.0" is minus zero
+    }
+    return numberOf(t);
+}
+// An Integer token's value in the int64 range, or kindError.
+inline std::int64_t integer(const Token& t, const char* key) { return t.plain ? t.digits : integerOf(t, key); }
 }  // namespace tokens
 
 inline void requireObject(const Members&, const char*) {}  // always an object: nothing to check

@@ -14,6 +14,7 @@
 #include "Model/Course/CourseMain.h"
 #include "NewControllerAndModels/Course.h"
 #include "NewControllerAndModels/CourseText.h"
+#include "utils/ValueKindsText.h"
 
 using nlohmann::json;
 
@@ -108,6 +109,30 @@ void ReadText_AllCourses(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The floors of that reading, each on its own: the text reader's walk over the same text checking every value
+// as the reading does but keeping none (no record reads a key), and making the 10 000 records alone (a copy of
+// the list read: its strings and the list allocated, filled and freed).
+void WalkText_AllCourses(benchmark::State& state)
+{
+    const std::string& text = allCoursesAnswer();
+    vk::Members none({});
+    std::size_t elements = 0;
+    for (auto _ : state)
+        vk::readListText(text, "data", "courses", none, [&](const vk::Members* m, std::size_t) { elements += m != nullptr; });
+    benchmark::DoNotOptimize(elements);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void CopyRecords_AllCourses(benchmark::State& state)
+{
+    const std::vector<Course> read = coursesFromText(allCoursesAnswer(), "data");
+    for (auto _ : state) {
+        std::vector<Course> copy(read);
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * allCoursesAnswer().size()));
+}
+
 void PlainParse_CourseDetails(benchmark::State& state)
 {
     const std::string& text = courseDetailsAnswer();
@@ -130,6 +155,8 @@ BENCHMARK(PlainParse_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(SimdjsonParse_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadText_AllCourses)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkText_AllCourses)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyRecords_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainParse_CourseDetails)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read_CourseDetails)->Unit(benchmark::kMillisecond);
 
@@ -158,6 +185,8 @@ public:
             std::size_t bytes;
         } pairs[] = {{"Read_AllCourses", "PlainParse_AllCourses", allCoursesAnswer().size()},
             {"ReadText_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
+            {"WalkText_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
+            {"CopyRecords_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
             {"Read_CourseDetails", "PlainParse_CourseDetails", courseDetailsAnswer().size()}};
         std::printf("\n%-22s %-26s %9s %10s %11s %10s\n", "reading", "against the parse", "size (MB)", "read MB/s", "parse MB/s",
             "read/parse");  // MB = 10^6 bytes

@@ -19,55 +19,49 @@ namespace od = simdjson::ondemand;
 
 namespace vk {
 
-Members::Members(std::initializer_list<const char*> keys)
+Members::Members(std::initializer_list<const char*> keys) : places_(kPlaces)
 {
     if (keys.size() >= kNone)
         throw std::logic_error("a record reads too many keys");
     slots_.reserve(keys.size());
     for (const char* key : keys) {
-        Slot slot{key, key, {}, 0, Token{}};
-        if (slot.name.find_first_of("\"\\") != std::string_view::npos)
-            throw std::logic_error("a record's key is matched as written: no quotes or escapes");
-        const std::string written = std::string(slot.name) + '"';
-        if (written.size() <= sizeof slot.words) {
-            std::memcpy(slot.words, written.data(), written.size());
-            const std::size_t rest = written.size() % 8;
-            slot.lastMask = rest == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * rest)) - 1;
-        }
-        slots_.push_back(slot);
+        slots_.push_back(Slot{key, key, Token{}});
+        if (slots_.back().name.find_first_of("\"\\") != std::string_view::npos)
+            throw std::logic_error("a record's keys are plain names");
     }
+}
+
+Members::Written Members::Written::of(std::string_view key)
+{
+    Written w{};
+    const std::string written = std::string(key) + '"';
+    if (written.size() > sizeof w.words)
+        return w;  // lastWord stays kNone
+    std::memcpy(w.words, written.data(), written.size());
+    const std::size_t rest = written.size() % 8;
+    w.lastWord = static_cast<std::uint8_t>((written.size() - 1) / 8);
+    w.lastMask = rest == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * rest)) - 1;
+    return w;
 }
 
 void Members::clear()
 {
     for (Slot& s : slots_)
-        s.token = Token{};
-    previous_ = kNone;
+        s.token.type = Token::Type::Null;  // a Null token's other fields are never read
+    place_ = 0;
     nextField_ = 0;
 }
 
-bool Members::writtenAsLong(const char* raw, const Slot& slot)
+Token* Members::learn(std::string_view key, bool plain)
 {
-    return std::memcmp(raw, slot.name.data(), slot.name.size()) == 0 && raw[slot.name.size()] == '"';
-}
-
-Token* Members::slotSearched(const char* rawKey)
-{
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (writtenAs(rawKey, slots_[i])) {
-            (previous_ == kNone ? first_ : slots_[previous_].after) = static_cast<std::uint8_t>(i);
-            previous_ = static_cast<std::uint8_t>(i);
-            return &slots_[i].token;
-        }
-    return nullptr;
-}
-
-Token* Members::slotNamed(std::string_view key)
-{
-    for (Slot& s : slots_)
-        if (s.name == key)
-            return &s.token;
-    return nullptr;
+    std::uint8_t found = kNone;
+    for (std::size_t i = 0; i < slots_.size() && found == kNone; ++i)
+        if (slots_[i].name == key)
+            found = static_cast<std::uint8_t>(i);
+    const std::size_t at = place_ - 1;
+    if (at < kPlaces)
+        places_[at] = plain ? Place{Written::of(key), found} : Place{};
+    return found == kNone ? nullptr : &slots_[found].token;
 }
 
 const Token& Members::fieldNamed(const char* key) const
@@ -169,6 +163,7 @@ void readNumber(std::string_view t, Token& out)
     out.type = real ? Token::Type::Real : Token::Type::Integer;
     out.text = t;
     out.plain = !exponent && count <= 18;
+    out.negative = negative;
     out.scale = static_cast<std::uint8_t>(out.plain ? fraction : 0);
     out.digits = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
     // Up to 308 digits before the point and no exponent: below the largest double, whatever the rest.
@@ -286,7 +281,7 @@ void readValue(od::value& value, Token& out)
     case 'n':
         if (trimmed(raw) != "null")
             notJson(simdjson::N_ATOM_ERROR);
-        out = Token{};
+        out.type = Token::Type::Null;
         return;
     default:
         readNumber(trimmed(raw), out);
@@ -334,13 +329,12 @@ void readMembers(od::object object, Members& members)
     for (auto member : object) {
         check(member.error());
         od::field&& field = std::move(member).value_unsafe();
-        // A key the record reads is nearly always written plainly; any other is checked (and unescaped).
+        // Keys are nearly always written as in the element before: then they need no further look.
         const char* rawKey = field.key().raw();
-        Token* slot = members.slot(rawKey);
-        if (!slot) {
-            const std::string_view key = keyOf(field);  // the key is consumed: only rawKey is left
-            if (key.data() != rawKey)
-                slot = members.slotNamed(key);
+        Token* slot = nullptr;
+        if (members.match(rawKey, slot) == Members::Key::Unseen) {
+            const std::string_view key = keyOf(field);  // checked and unescaped; only rawKey is left
+            slot = members.learn(key, key.data() == rawKey);
         }
         readValue(field.value(), slot ? *slot : dropped);
     }

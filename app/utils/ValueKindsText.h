@@ -29,8 +29,9 @@ struct Token {
     // Numbers: the literal as written; strings: the unescaped text; booleans: "true" or "false".
     std::string_view text;
     // Numbers only: a literal of up to 18 digits and no exponent is exactly `digits` / 10^`scale` (an Integer
-    // has scale 0), and `plain` says so.
+    // has scale 0; `digits` carries the sign, and `negative` the sign of a zero too), and `plain` says so.
     bool plain = false;
+    bool negative = false;
     std::uint8_t scale = 0;
     std::int64_t digits = 0;
 };
@@ -51,59 +52,66 @@ public:
         return fieldNamed(key);
     }
 
-    // For the list reader: a new element begins; the place of a member's value, found by the key as written
-    // (what follows its opening quote), null when the key is not plainly one of the named ones. A key with
-    // an escape is then looked up unescaped, by `slotNamed`.
-    void clear();
-    Token* slot(const char* rawKey)
+    // For the list reader. The elements of a list mostly write the same keys in the same order, so the key
+    // written at each place of the last element is kept: a member whose key, as written (what follows its
+    // opening quote), is the one kept for its place needs no further look.
+    void clear();  // a new element begins
+    enum class Key : std::uint8_t { Read, Dropped, Unseen };
+    // Read: `slot` is the place of the member's value; Dropped: a plainly written key the record does not
+    // read; Unseen: the key is to be checked (and unescaped) by the caller and handed to `learn`.
+    Key match(const char* rawKey, Token*& slot)
     {
-        // Elements mostly write their members in one order: the member that followed this one last time first.
-        const std::uint8_t guess = previous_ == kNone ? first_ : slots_[previous_].after;
-        if (guess != kNone && writtenAs(rawKey, slots_[guess])) {
-            previous_ = guess;
-            return &slots_[guess].token;
+        const std::size_t at = place_++;
+        if (at < kPlaces && places_[at].written.matches(rawKey)) {
+            slot = places_[at].slot == kNone ? nullptr : &slots_[places_[at].slot].token;
+            return slot ? Key::Read : Key::Dropped;
         }
-        return slotSearched(rawKey);
+        return Key::Unseen;
     }
-    Token* slotNamed(std::string_view key);
+    // The place of the value of the member just matched as Unseen, by its key (`plain`: written without an
+    // escape, so that `key` is the text after rawKey's quote); null when the record does not read it.
+    Token* learn(std::string_view key, bool plain);
 
 private:
     static constexpr std::uint8_t kNone = 0xFF;
+    static constexpr std::size_t kPlaces = 64;
+    // A key and its closing quote as written, in eight-byte words (keys of up to 31 bytes; no longer key is
+    // kept), with which bytes of the last word count.
+    struct Written {
+        std::uint64_t words[4];
+        std::uint64_t lastMask = 0;
+        std::uint8_t lastWord = kNone;  // kNone: nothing kept
+        static Written of(std::string_view key);
+        // The text is padded, so whole words can always be read after rawKey.
+        bool matches(const char* rawKey) const
+        {
+            if (lastWord == kNone)
+                return false;
+            for (std::size_t w = 0; w < lastWord; ++w) {
+                std::uint64_t word;
+                std::memcpy(&word, rawKey + 8 * w, 8);
+                if (word != words[w])
+                    return false;
+            }
+            std::uint64_t word;
+            std::memcpy(&word, rawKey + 8 * lastWord, 8);
+            return (word & lastMask) == words[lastWord];
+        }
+    };
     struct Slot {
         const char* key;
         std::string_view name;
-        // The key and its closing quote as written, in eight-byte words (keys of up to 31 bytes; a longer one
-        // is compared as a whole), and which bytes of the last word count.
-        std::uint64_t words[4];
-        std::uint64_t lastMask;
         Token token;
-        std::uint8_t after = kNone;  // the slot whose member came next in the last element
     };
-    // Whether a key as written (after its opening quote; the text is padded, so whole words can always be read)
-    // is the slot's key followed by its closing quote.
-    static bool writtenAs(const char* raw, const Slot& slot)
-    {
-        const std::size_t size = slot.name.size() + 1;
-        if (size > sizeof slot.words)
-            return writtenAsLong(raw, slot);
-        const std::size_t last = (size - 1) / 8;
-        for (std::size_t w = 0; w < last; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, raw + 8 * w, 8);
-            if (word != slot.words[w])
-                return false;
-        }
-        std::uint64_t word;
-        std::memcpy(&word, raw + 8 * last, 8);
-        return (word & slot.lastMask) == slot.words[last];
-    }
-    static bool writtenAsLong(const char* raw, const Slot& slot);
-    Token* slotSearched(const char* rawKey);
+    struct Place {
+        Written written;
+        std::uint8_t slot = kNone;
+    };
     const Token& fieldNamed(const char* key) const;
 
     std::vector<Slot> slots_;
-    std::uint8_t first_ = kNone;     // the slot of the last element's first member
-    std::uint8_t previous_ = kNone;  // the slot of this element's last member
+    std::vector<Place> places_;  // kPlaces of them
+    std::size_t place_ = 0;      // of the member being read in this element
     mutable std::size_t nextField_ = 0;
 };
 
@@ -124,7 +132,7 @@ inline double number(const Token& t)
         return static_cast<double>(t.digits);  // "-0" is the integer zero
     if (t.plain && t.scale <= 22 && t.digits <= kExact && t.digits >= -kExact) {
         const double v = static_cast<double>(t.digits >= 0 ? t.digits : -t.digits) / kPowers[t.scale];
-        return t.text.front() == '-' ? -v : v;  // "-0.0" is minus zero
+        return t.negative ? -v : v;  // "-0.0" is minus zero
     }
     return numberOf(t);
 }

@@ -257,8 +257,14 @@ void readValue(od::value& value, Token& out)
             notJson(simdjson::STRING_ERROR);
         out.type = Token::Type::String;
         out.text = quoted.substr(1, quoted.size() - 2);
-        if (holdsBackslash(out.text))
+        // The string is consumed either way: a string the parser skips is taken for a key when a ':' follows
+        // it, and the rest of its object goes by unchecked.
+        if (holdsBackslash(out.text)) {
             check(value.get_string().get(out.text));
+        } else {
+            od::raw_json_string consumed;
+            check(value.get_raw_json_string().get(consumed));
+        }
         return;
     }
     case '{':

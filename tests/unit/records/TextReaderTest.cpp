@@ -102,6 +102,8 @@ const char* const kElements[] = {
     "{\"id\": 4, \"extra\": \"bad \xC3\x28 utf8\"}",
     R"({"id": 4, "extra": [1, 2,]})",
     R"({"id": 4,})",
+    R"({"id": 4, "title": "a": "b"}, "x": 1})",
+    R"({"id": 4, "extra": "a": 1}, "y": [2]})",
     R"(2)",
     R"("text")",
     R"(null)",

@@ -191,6 +191,13 @@ QString providerReference(const PaymentData& data);
 // The title and subtitle of a saved address as the checkout lists it.
 QString addressTitle(const MyAddress& address);
 
+// A place name as the pickers' filter compares it: case-folded; Latin accents, Arabic vowel marks, hamza
+// seats and the tatweel dropped; the alef, yeh and teh marbuta forms made one; blanks collapsed.
+QString placeKey(const QString& name);
+// The places whose name holds what the student typed: those whose name starts with it first, then those
+// with a word starting with it, then the rest, each group in the list's order; every place for a blank text.
+QList<int> matchingPlaces(const QStringList& names, const QString& typed);
+
 }  // namespace PaymentRules
 
 class PaymentController : public QObject {
@@ -300,6 +307,9 @@ class PaymentController : public QObject {
   QCoro::Task<void> pickCountry(int index);
   QCoro::Task<void> pickState(int index);
   Q_INVOKABLE void pickCity(int index);
+  // A picker's list as it filters while the student types: the places of `places` (as the pickers get them)
+  // that match `typed`, each with its `index` in `places`.
+  Q_INVOKABLE static QVariantList placeMatches(const QVariantList& places, const QString& typed);
 
   // Starters for the screens.
   Q_INVOKABLE void startLoadAddresses();

@@ -32,6 +32,79 @@ std::vector<AllCountry> placesOrRefusal(const std::pair<RemoteServices::Reply, s
 
 }  // namespace
 
+namespace PaymentRules {
+
+QString placeKey(const QString& name) {
+  // Decomposed first: accents and the hamza of أ إ آ ؤ ئ become marks of their own, presentation forms and
+  // ligatures their letters.
+  const QString decomposed = name.normalized(QString::NormalizationForm_KD).toCaseFolded();
+  QString key;
+  key.reserve(decomposed.size());
+  for (const QChar c : decomposed) {
+    switch (c.category()) {
+      case QChar::Mark_NonSpacing:
+      case QChar::Mark_SpacingCombining:
+      case QChar::Mark_Enclosing:
+        continue;
+      default:
+        break;
+    }
+    switch (c.unicode()) {
+      case 0x0640: continue;                            // tatweel
+      case 0x0671: key += QChar(0x0627); continue;      // alef wasla -> alef
+      case 0x0649: case 0x06CC: key += QChar(0x064A); continue;  // alef maqsura, Farsi yeh -> yeh
+      case 0x0629: key += QChar(0x0647); continue;      // teh marbuta -> heh
+      case 0x0142: key += QLatin1Char('l'); continue;   // ł
+      case 0x00F8: key += QLatin1Char('o'); continue;   // ø
+      case 0x0111: key += QLatin1Char('d'); continue;   // đ
+      case 0x0131: key += QLatin1Char('i'); continue;   // dotless i
+      case 0x00DF: key += QLatin1String("ss"); continue;  // ß (Qt folds one letter to one)
+      default: key += c;
+    }
+  }
+  return key.simplified();
+}
+
+QList<int> matchingPlaces(const QStringList& names, const QString& typed) {
+  const QString needle = placeKey(typed);
+  QList<int> starts, words, inside;
+  for (int i = 0; i < names.size(); ++i) {
+    if (needle.isEmpty()) {
+      starts << i;
+      continue;
+    }
+    const QString key = placeKey(names[i]);
+    qsizetype at = key.indexOf(needle);
+    if (at == 0) {
+      starts << i;
+      continue;
+    }
+    bool wordStart = false;
+    for (; at > 0 && !wordStart; at = key.indexOf(needle, at + 1))
+      wordStart = !key[at - 1].isLetterOrNumber();
+    if (wordStart)
+      words << i;
+    else if (key.contains(needle))
+      inside << i;
+  }
+  return starts + words + inside;
+}
+
+}  // namespace PaymentRules
+
+QVariantList PaymentController::placeMatches(const QVariantList& places, const QString& typed) {
+  QStringList names;
+  names.reserve(places.size());
+  for (const QVariant& place : places) names << place.toMap().value(QStringLiteral("name")).toString();
+  QVariantList out;
+  for (const int i : PaymentRules::matchingPlaces(names, typed)) {
+    QVariantMap place = places[i].toMap();
+    place.insert(QStringLiteral("index"), i);
+    out << place;
+  }
+  return out;
+}
+
 QCoro::Task<void> PaymentController::loadCountries() {
   countries_.clear();
   states_.clear();

@@ -1,5 +1,5 @@
 // The checkout's rules: the report's map text, the name split, minor units, the main-unit total, the
-// payment button's dispatch, address matching and the schemes a payment page may load.
+// payment button's dispatch, address matching, the schemes a payment page may load and the place filter.
 #include "PaymentController.h"
 
 #include <gtest/gtest.h>
@@ -409,4 +409,45 @@ TEST(PaymentRules, PaytmTokenPageCallbackAndPostedAnswer) {
                            R"([{"action":"http://127.0.0.1:8/theia/paytmCallback","fields":[]}])", "[]", "", "null"})
     EXPECT_FALSE(PaymentRules::postedFields(page, end)) << page;
   EXPECT_EQ(PaymentRules::providerReference({{"STATUS", "TXN_FAILURE"}, {"TXNID", "20262"}}), "");
+}
+
+TEST(PaymentRules, PlacesFilterAsTypedWithoutCaseAccentsOrArabicMarks) {
+  const QStringList names = {QString::fromUtf8("Rabat-Salé-Kénitra"), "Casablanca-Settat", QString::fromUtf8("Salé"),
+                             "Tizi Ouzou", QString::fromUtf8("São Paulo"), QString::fromUtf8("Łódź"),
+                             QString::fromUtf8("الإسكندرية"), QString::fromUtf8("القاهرة"),
+                             QString::fromUtf8("أسيوط"), QString::fromUtf8("مرسى مطروح"), "New York"};
+  const struct {
+    const char* typed;
+    std::vector<int> matches;
+  } rows[] = {
+      // A blank text lists everything, in the list's order.
+      {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"   ", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // The name's start, then a word's start (after a blank or a hyphen), then anywhere.
+      {"sale", {2, 0}},
+      {"SET", {1}},
+      {"sa", {2, 4, 0, 1}},
+      {"ouz", {3}},
+      {"zou", {3}},
+      {"sao", {4}},
+      {"SÃO p", {4}},
+      {"lodz", {5}},
+      {"new  york", {10}},
+      {"york", {10}},
+      {"x", {}},
+      // Arabic: the hamza seats, vowel marks, tatweel, teh marbuta and alef maqsura are not told apart.
+      {"الاسكندريه", {6}},
+      {"الإسْكَنْدَرِيَّة", {6}},
+      {"القاهـــرة", {7}},
+      {"اسيوط", {8}},
+      {"مرسي", {9}},
+      {"مطروح", {9}},
+      {"ﺍﻟﻘﺎﻫﺮﺓ", {7}},  // presentation forms
+  };
+  for (const auto& row : rows) {
+    const QList<int> got = PaymentRules::matchingPlaces(names, QString::fromUtf8(row.typed));
+    EXPECT_EQ(std::vector<int>(got.begin(), got.end()), row.matches) << row.typed;
+  }
+  EXPECT_EQ(PaymentRules::placeKey(QString::fromUtf8("  Rabat-Salé  ")).toStdString(), "rabat-sale");
+  EXPECT_EQ(PaymentRules::placeKey(QString::fromUtf8("Straße")).toStdString(), "strasse");
 }

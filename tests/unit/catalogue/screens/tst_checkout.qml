@@ -93,18 +93,52 @@ Item {
             tryVerify(() => findChild(page, "createOrder").opacity === 1, 2000);
             // The pickers chain country, state and city; the profile fills the names and contacts.
             tryVerify(() => root.payment.countries.length > 0 && root.payment.cityIndex === 0, 10000);
-            compare(findChild(page, "countryPickerBox").displayText, root.payment.countries[0].name);
+            compare(findChild(page, "countryPickerBox").text, root.payment.countries[0].name);
             compare(findChild(page, "firstNameField").text, "سارة بن");
             compare(findChild(page, "lastNameField").text, "علي");
             compare(findChild(page, "emailField").text, "student@vellora.test");
             picture("checkout-new-address");
+            // Typed into: the list narrows as the student types; Enter takes the first match and moves on.
+            const countryBox = findChild(page, "countryPickerBox");
+            countryBox.forceActiveFocus();
+            for (const c of "MORO")
+                keyClick(c);
+            tryVerify(() => findChild(page, "countryPicker").listShown);
+            compare(findChild(page, "countryPicker").matches.map(p => p.name), ["Morocco"]);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => root.payment.countries[root.payment.countryIndex].name === "Morocco");
+            tryVerify(() => !findChild(page, "countryPicker").listShown);
+            compare(countryBox.text, "Morocco");
+            const stateBox = findChild(page, "statePickerBox");
+            verify(stateBox.activeFocus);
+            tryVerify(() => !root.payment.statesLoading && !root.payment.citiesLoading && root.payment.cityIndex === 0, 10000);
+            // Without the accents, and a word inside the name.
+            for (const c of "sale")
+                keyClick(c);
+            tryVerify(() => findChild(page, "statePicker").listShown);
+            compare(findChild(page, "statePicker").matches.map(p => p.name), ["Rabat-Salé-Kénitra"]);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => root.payment.states[root.payment.stateIndex].name === "Rabat-Salé-Kénitra");
+            const cityBox = findChild(page, "cityPickerBox");
+            verify(cityBox.activeFocus);
+            tryVerify(() => !root.payment.citiesLoading && root.payment.cityIndex === 0, 10000);
+            compare(cityBox.text, "Rabat");
+            // Nothing matches; Escape puts the pick back and leaves the screen open.
+            for (const c of "zz")
+                keyClick(c);
+            tryVerify(() => findChild(page, "cityPicker").listShown);
+            compare(findChild(page, "cityPicker").matches.length, 0);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !findChild(page, "cityPicker").listShown);
+            compare(cityBox.text, "Rabat");
+            compare(current(), page);
             // A country without states: the placeholder "Null" for the state and the city.
             const monaco = root.payment.countries.findIndex(c => c.name === "Monaco");
             verify(monaco >= 0);
             root.payment.startPickCountry(monaco);
             tryVerify(() => !root.payment.statesLoading && !root.payment.citiesLoading && root.payment.cityIndex === 0, 10000);
-            compare(findChild(page, "statePickerBox").displayText, "Null");
-            compare(findChild(page, "cityPickerBox").displayText, "Null");
+            compare(findChild(page, "statePickerBox").text, "Null");
+            compare(findChild(page, "cityPickerBox").text, "Null");
             // An empty field stops the order before it is sent.
             mouseClick(findChild(page, "createOrder"));
             tryVerify(() => CustomSnackBar.visible);

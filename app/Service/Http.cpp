@@ -63,7 +63,9 @@ QNetworkRequest makeRequest(const QString& url, HeaderGroup group, int timeoutMs
   return request;
 }
 
-QCoro::Task<HttpAnswer> finish(QNetworkReply* raw) {
+// `server`: the request went to the LMS server, so its outcome tells whether the server can be reached (a
+// payment provider's does not).
+QCoro::Task<HttpAnswer> finish(QNetworkReply* raw, bool server = true) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
   // The reply's finished signal; then back to the application's thread whatever thread signalled.
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -75,11 +77,11 @@ QCoro::Task<HttpAnswer> finish(QNetworkReply* raw) {
   if (!status.isValid()) {
     const QNetworkReply::NetworkError error = reply->error();
     const bool certificate = error == QNetworkReply::SslHandshakeFailedError;
-    connectivity->noteFailure(certificate);
+    if (server) connectivity->noteFailure(certificate);
     throw NetworkError(reply->errorString().toStdString(),
                        certificate ? NetworkError::Certificate : NetworkError::Unreachable);
   }
-  connectivity->noteAnswer();
+  if (server) connectivity->noteAnswer();
   answer.status = status.toInt();
   // A 200 whose body did not arrive whole is a failure of the network, not an answer.
   if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
@@ -208,7 +210,7 @@ QCoro::Task<HttpAnswer> send(QString url, QByteArray verb, QList<QPair<QByteArra
                              QByteArray body) {
   QNetworkRequest request = makeRequest(url, HeaderGroup::None);
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-  co_return co_await finish(sendOnce(request, verb, std::move(body)));
+  co_return co_await finish(sendOnce(request, verb, std::move(body)), /*server=*/false);
 }
 
 QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup headers, int timeoutMs) {

@@ -578,6 +578,14 @@ void App::registerAdmin()
         std::fprintf(stderr, "POST /__admin/faults %s\n", f.path.c_str());
         reply(res, {{"success", true}, {"message", "fault added"}});
     });
+    // The faults not yet taken (their path and the times left), so a test can tell a fault was reached.
+    server_->Get("/__admin/faults", [=, this](const httplib::Request &req, httplib::Response &res) {
+        if (!guard(req, res)) return;
+        std::lock_guard lk(faultMutex_);
+        json pending = json::array();
+        for (const Fault &f : faults_) pending.push_back({{"path", f.path}, {"times", f.times}});
+        reply(res, pending);
+    });
     server_->Delete("/__admin/faults", [=, this](const httplib::Request &req, httplib::Response &res) {
         if (!guard(req, res)) return;
         std::lock_guard lk(faultMutex_);

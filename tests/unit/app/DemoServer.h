@@ -48,6 +48,11 @@ struct DemoServer {
     if (!r || r->status != 200) throw std::runtime_error("the fault was not taken: " + fault.dump());
   }
   void clearFaults() const { client().Delete("/__admin/faults", adminHeaders()); }
+  // How many faults wait to be taken (-1: the server did not say).
+  int pendingFaults() const {
+    auto r = client().Get("/__admin/faults", adminHeaders());
+    return r && r->status == 200 ? static_cast<int>(json::parse(r->body).size()) : -1;
+  }
   void clearRequests() const { client().Delete("/__admin/requests", adminHeaders()); }
   int requestsTo(const std::string& path) const {
     auto r = client().Get("/__admin/requests", adminHeaders());

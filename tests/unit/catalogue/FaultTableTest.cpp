@@ -6,7 +6,7 @@
 #include "CartController.h"
 #include "CourseByCategoryIdNewController.h"
 #include "CustomSnackBar.h"
-#include "DemoServer.h"
+#include "DemoServerTest.h"
 #include "DashboardController.h"
 #include "HomeController.h"
 #include "LoadState.h"
@@ -31,9 +31,6 @@
 using nlohmann::json;
 
 namespace {
-
-// The demo server, started once for the whole table.
-DemoServer* g_server = nullptr;
 
 enum class Fault { ErrorPage, CutShort, Reset, Empty200, WrongShape, Slow };
 const char* name(Fault f) {
@@ -85,22 +82,11 @@ bool successSnackbar() {
   return bar->visible() && bar->color() == CustomSnackBar::green;
 }
 
-class FaultTable : public testing::Test {
+// The demo server is started once for the whole table.
+class FaultTable : public DemoServerTest {
  protected:
-  static void SetUpTestSuite() { g_server = new DemoServer; }
-  static void TearDownTestSuite() {
-    delete g_server;
-    g_server = nullptr;
-  }
   void SetUp() override {
-    Registry::resetForTests();
-    Deployment d;
-    d.serverOrigin = QString::fromStdString(g_server->origin);
-    d.apiKey = "VELLORADEV";
-    Deployment::setCurrent(d);
-    QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
-    Registry::lazyPut<DashboardController>([] { return new DashboardController; }, true);
-    Registry::lazyPut<SiteController>([] { return new SiteController; }, true);
+    DemoServerTest::SetUp();
     Registry::lazyPut<CartController>([] { return new CartController; }, true);
     Registry::lazyPut<HomeController>([] { return new HomeController; }, true);
     CustomSnackBar::instance()->dismiss();
@@ -153,7 +139,6 @@ class FaultTable : public testing::Test {
     for (Fault f : {Fault::ErrorPage, Fault::CutShort, Fault::Reset, Fault::Empty200, Fault::WrongShape, Fault::Slow})
       row(e, f);
   }
-  QTemporaryDir dir;
 };
 
 // A home list: loaded once, then reloaded under the fault.

@@ -3,6 +3,7 @@
 #include "ServiceTest.h"
 
 #include "CartController.h"
+#include "ConnectivityMonitor.h"
 #include "CustomSnackBar.h"
 #include "DashboardController.h"
 #include "HomeController.h"
@@ -516,6 +517,27 @@ TEST_F(PaymentTest, RazorpayOrderAtTheProviderThenItsCheckoutsEvents) {
   pay().continuePayment();
   QTest::qWaitFor([&] { return bar().message() == "Insufficient wallet balance"; }, 5000);
   EXPECT_EQ(SnackBarAction::instance()->label(), "");
+}
+
+TEST_F(PaymentTest, AProviderOutOfReachIsNotTheServerOutOfReach) {
+  pay().setCheckoutAmount("150.0");
+  Deployment d = Deployment::current();
+  const QString origin = QString::fromStdString(server.origin());
+  // Nothing listens on port 9.
+  d.payments = QJsonObject{{"razorpay_api_url", "http://127.0.0.1:9"},
+                           {"razorpay_key_id", "rzp_test_1"},
+                           {"razorpay_key_secret", "k"},
+                           {"razorpay_checkout_url", origin + "/v1/checkout/embedded"},
+                           {"razorpay_callback_url", origin + "/payments/razorpay/return"}};
+  Deployment::setCurrent(d);
+  pay().setSelectedMethod("RazorPay");
+  pay().continuePayment();
+  QTest::qWaitFor([&] { return bar().title() == "Error"; }, 5000);
+  EXPECT_EQ(bar().message(), "Something went wrong");
+  QTest::qWait(300);
+  // The server is not probed for it (an answer from it would say nothing about the provider either).
+  EXPECT_TRUE(server.requestsTo("/").empty());
+  EXPECT_TRUE(ConnectivityMonitor::instance()->online());
 }
 
 TEST_F(PaymentTest, PaypalTokenPaymentApprovalExecuteAndCancel) {

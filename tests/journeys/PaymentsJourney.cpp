@@ -4,8 +4,10 @@
 // authentication page, Instamojo's and Paytm's payment pages) against the server's stand-ins for them.
 #include "support/Journey.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace journey;
@@ -321,5 +323,75 @@ TEST_F(PaymentsJourney, PaypalCancelledInstamojoAndRazorpayDeclinedThenStripeDec
   EXPECT_EQ(requests("/api/make-payment/Stripe"), 1);
   expectNoCardKept(app);
   expectOnDashboard(app);
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// Each provider's page and the Stripe card form in English and dark, left by the page's back arrow (or the
+// screen's back): nothing is reported, the payment screen stays usable for the next one. The new address's
+// place pickers filter as the student types and Enter moves on.
+TEST_F(PaymentsJourney, EveryProviderPageInEnglishAndDarkLeftByItsBackArrowReportsNothing) {
+  server = std::make_unique<Devserver>();
+  ASSERT_TRUE(server->running());
+  // The theme as the student left it: the preferences of the app's data folder.
+  QTemporaryDir home;
+  QDir().mkpath(home.path() + "/data/vellora");
+  QFile prefs(home.path() + "/data/vellora/store.json");
+  ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+  prefs.write(R"({"isDarkMode": true})");
+  prefs.close();
+  Client::Options options;
+  options.homeDir = home.path();
+  Client& app = startClient(options);
+  ASSERT_TRUE(app.waitFor("featuredCard0", 15000));
+  signIn(app, "english@vellora.test");
+  toCheckout(app);
+  ASSERT_TRUE(app.waitFor("newAddressForm"));
+  // The state by typing part of its name, without its accents; Enter takes it and moves on to the city.
+  ASSERT_TRUE(waitUntil([&] { return !text(app, "countryPickerBox").isEmpty(); }, 10000));
+  ASSERT_TRUE(app.type("countryPickerBox", "moroc"));
+  ASSERT_TRUE(app.key("Return"));
+  ASSERT_TRUE(waitForProperty(app, "statePickerBox", "text", "Casablanca-Settat", 10000));
+  ASSERT_TRUE(app.type("statePickerBox", "sale"));
+  ASSERT_TRUE(waitForProperty(app, "statePicker", "listShown", "true"));
+  QThread::msleep(400);  // (the list fades in)
+  app.screenshot(artifactsDir() + "/payments-place-filter-en-dark.png");
+  ASSERT_TRUE(app.key("Return"));
+  EXPECT_TRUE(waitForProperty(app, "statePickerBox", "text", QString::fromUtf8("Rabat-Salé-Kénitra")));
+  EXPECT_TRUE(waitForProperty(app, "cityPickerBox", "text", "Rabat"));
+  EXPECT_EQ(app.focused().value("name").toString(), "cityPickerBox");
+  ASSERT_TRUE(app.type("addressField", "4 Park Row"));
+  app.screenshot(artifactsDir() + "/payments-new-address-en-dark.png");
+  toPaymentScreen(app, "createOrder");
+  ASSERT_FALSE(HasFatalFailure());
+  QThread::msleep(500);  // (the screen slides in)
+  app.screenshot(artifactsDir() + "/payments-gateways-en-dark.png");
+
+  for (const char* gateway : {"PayStack", "Sslcommerz", "PayPal", "RazorPay", "Instamojo", "PayTM"}) {
+    SCOPED_TRACE(gateway);
+    chooseGateway(app, gateway);
+    ASSERT_FALSE(HasFatalFailure());
+    openProviderPage(app);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(app.property("providerPageHost", "text").toString().startsWith("127.0.0.1:"));
+    app.screenshot(artifactsDir() + "/payments-" + QString::fromLatin1(gateway).toLower() + "-page-en-dark.png");
+    ASSERT_TRUE(app.click("providerPageBack"));
+    EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+    EXPECT_TRUE(app.waitFor("paymentScreen"));
+    // (Paystack and Razorpay say the payment was cancelled.)
+    ASSERT_TRUE(app.waitFor("snackbar", 12000, /*shown=*/false));
+  }
+  chooseGateway(app, "Stripe");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(app.click("continuePayment"));
+  ASSERT_TRUE(app.waitFor("stripeScreen", 10000));
+  waitLoaded(app, "stripeCardView");
+  EXPECT_TRUE(app.property("stripeCardView", "url").toString().contains("theme=night"));
+  app.screenshot(artifactsDir() + "/payments-stripe-card-en-dark.png");
+  // (A back step with a message showing closes the message first.)
+  ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+  ASSERT_TRUE(app.click("headerBack"));
+  EXPECT_TRUE(app.waitFor("stripeScreen", 5000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen"));
+  for (const QString& path : server->requestedPaths()) EXPECT_FALSE(path.startsWith("/api/make-payment/")) << path.toStdString();
   EXPECT_EQ(app.closeAndWait(), 0);
 }

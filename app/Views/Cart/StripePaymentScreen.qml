@@ -51,6 +51,8 @@ Page {
         Text {
             width: parent.width
             text: "دفع Stripe"
+            // At the start of the column in either direction (the fixed text is Arabic in every language).
+            horizontalAlignment: Text.AlignLeft
             readonly property var style: CustomText.Texth1(page.dark)
             font: style.font
             color: style.color

@@ -591,12 +591,17 @@ QCoro::Task<std::optional<std::vector<MyAddress>>> PaymentController::getMyAddre
     answer = co_await RemoteServices::getMyAddress();
   } catch (const std::exception& e) {
     addressState_.fail(ticket, e);
+    // Said, not only kept: the saved addresses shown (or the new-address form, when none had arrived yet)
+    // are not what the server holds.
+    CustomSnackBar::instance()->bottom(tr_("Error"), Failure::pressMessage(Failure::of(e)), /*success=*/false);
     setBusy(false);
     throw;
   }
   if (!answer.second) {
     addressState_.fail(ticket, FailureReason::ServerError);
-    CustomSnackBar::instance()->bottom(tr_("Error"), answer.first.message, /*success=*/false);
+    const QString& message = answer.first.message;
+    CustomSnackBar::instance()->bottom(
+        tr_("Error"), message.isEmpty() ? Failure::pressMessage(FailureReason::ServerError) : message, /*success=*/false);
     setBusy(false);
     co_return std::nullopt;
   }

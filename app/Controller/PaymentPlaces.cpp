@@ -3,6 +3,7 @@
 #include "PaymentController.h"
 
 #include "CustomSnackBar.h"
+#include "LoadState.h"
 #include "Registry.h"
 #include "RemoteServices.h"
 #include "SiteController.h"
@@ -23,10 +24,20 @@ QString errorTitle() {
   return site ? site->lookup(QStringLiteral("Error")) : QStringLiteral("Error");
 }
 
+// A list that did not arrive (the network, an unreadable answer): the "Error" snackbar says why, rather than
+// an empty drop-down saying nothing.
+void sayWhyNoList() {
+  CustomSnackBar::instance()->bottom(errorTitle(), Failure::pressMessage(Failure::of(std::current_exception())),
+                                     /*success=*/false);
+}
+
 // A refused list: the "Error" snackbar with the server's message, and an empty list.
 std::vector<AllCountry> placesOrRefusal(const std::pair<RemoteServices::Reply, std::optional<CountryList>>& answer) {
   if (answer.second) return answer.second->places;
-  CustomSnackBar::instance()->bottom(errorTitle(), answer.first.message, /*success=*/false);
+  // (An error page without a message: the failure's own text.)
+  CustomSnackBar::instance()->bottom(
+      errorTitle(), answer.first.message.isEmpty() ? Failure::pressMessage(FailureReason::ServerError) : answer.first.message,
+      /*success=*/false);
   return {};
 }
 
@@ -120,6 +131,7 @@ QCoro::Task<void> PaymentController::loadCountries() {
   } catch (...) {
     countriesLoading_ = false;
     emit placesChanged();
+    sayWhyNoList();
     throw;
   }
   countries_ = std::move(list);
@@ -150,6 +162,7 @@ QCoro::Task<void> PaymentController::loadStates(qint64 countryId) {
     if (ticket == statesTicket_) {
       statesLoading_ = false;
       emit placesChanged();
+      sayWhyNoList();
     }
     throw;
   }
@@ -182,6 +195,7 @@ QCoro::Task<void> PaymentController::loadCities(qint64 stateId) {
       if (ticket == citiesTicket_) {
         citiesLoading_ = false;
         emit placesChanged();
+        sayWhyNoList();
       }
       throw;
     }

@@ -11,6 +11,7 @@
 #include "HomeController.h"
 #include "LoadState.h"
 #include "LocalStore.h"
+#include "PaymentController.h"
 #include "Registry.h"
 #include "SiteController.h"
 
@@ -138,6 +139,10 @@ class FaultTable : public DemoServerTest {
   void rows(const Endpoint& e) {
     for (Fault f : {Fault::ErrorPage, Fault::CutShort, Fault::Reset, Fault::Empty200, Fault::WrongShape, Fault::Slow})
       row(e, f);
+  }
+  // Only the failures (a request whose success needs more than this table lays out, an order say).
+  void failureRows(const Endpoint& e) {
+    for (Fault f : {Fault::ErrorPage, Fault::CutShort, Fault::Reset, Fault::Empty200}) row(e, f);
   }
 };
 
@@ -358,4 +363,83 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+TEST_F(FaultTable, Checkout) {
+  signIn();
+  Registry::lazyPut<PaymentController>([] { return new PaymentController; }, true);
+  PaymentController& pay = *Registry::find<PaymentController>();
+  const auto counted = std::make_shared<std::size_t>(0);
+
+  Endpoint addresses;
+  addresses.label = "/my-billing-address";
+  addresses.path = "/api/my-billing-address";
+  addresses.wrongShape = R"({"success":true,"message":"","data":[{"id":1,"first_name":"A"}]})";  // no country
+  addresses.prepare = [&, counted] {
+    settle(pay.getMyAddress());
+    *counted = pay.savedAddresses().size();
+  };
+  addresses.run = [&] { settle(pay.getMyAddress()); };
+  addresses.busy = [&] { return pay.checkoutBusy(); };
+  addresses.kept = [&, counted] { return *counted > 0 && pay.savedAddresses().size() == *counted; };
+  addresses.failed = [&] { return pay.addressState()->failed() && errorSnackbar(); };
+  addresses.succeeded = [&, counted] { return pay.addressState()->loaded() && pay.savedAddresses().size() == *counted; };
+  rows(addresses);
+
+  Endpoint gateways;
+  gateways.label = "/payment-gateways";
+  gateways.path = "/api/payment-gateways";
+  gateways.wrongShape = R"({"success":true,"message":"","data":{"unexpected":"object"}})";
+  gateways.prepare = [&, counted] {
+    settle(pay.getPaymentList());
+    *counted = pay.gateways().size();
+  };
+  gateways.run = [&] { settle(pay.getPaymentList()); };
+  gateways.busy = [&] { return pay.gatewaysLoading(); };
+  gateways.kept = [&, counted] { return *counted > 0 && pay.gateways().size() == *counted && pay.selectedMethod() == "Wallet"; };
+  gateways.failed = [&] { return pay.gatewayState()->failed(); };
+  gateways.succeeded = [&, counted] { return pay.gatewayState()->loaded() && pay.gateways().size() == *counted; };
+  rows(gateways);
+
+  // The pickers load afresh with each checkout: nothing to keep, but the failure is said, never an empty
+  // drop-down without a word.
+  Endpoint countries;
+  countries.label = "/countries";
+  countries.path = "/api/countries";
+  countries.wrongShape = R"({"success":true,"message":"","data":[{"id":"x","name":"Nowhere"}]})";
+  countries.run = [&] { settle(pay.loadCountries()); };
+  countries.busy = [&] { return pay.countriesLoading() || pay.statesLoading() || pay.citiesLoading(); };
+  countries.kept = [] { return true; };
+  countries.failed = [&] { return errorSnackbar() && pay.countriesForQml().isEmpty(); };
+  countries.succeeded = [&] { return !pay.countriesForQml().isEmpty() && pay.cityIndex() == 0; };
+  rows(countries);
+
+  // An order and a payment report: every failure is said (the wallet's report is not a payment the
+  // provider took, so there is nothing to try again).
+  Endpoint order;
+  order.label = "/make-order";
+  order.path = "/api/make-order";
+  order.prepare = [&] {
+    settle(pay.getMyAddress());
+    pay.setCartTracking("TRK-FAULT");
+  };
+  order.run = [&] { settle(pay.makeOrderOld()); };
+  order.busy = [&] { return pay.checkoutBusy(); };
+  order.kept = [] { return true; };
+  order.failed = [&] { return errorSnackbar(); };
+  failureRows(order);
+
+  Endpoint report;
+  report.label = "/make-payment/Wallet";
+  report.path = "/api/make-payment/Wallet";
+  report.run = [&] {
+    PaymentRules::PaymentData data = PaymentRules::PaymentData::object();
+    data["amount"] = "2500.0";
+    data["tracking"] = "TRK-FAULT";
+    settle(pay.makePayment("Wallet", data));
+  };
+  report.busy = [&] { return pay.checkoutBusy(); };
+  report.kept = [] { return true; };
+  report.failed = [&] { return errorSnackbar(); };
+  failureRows(report);
 }

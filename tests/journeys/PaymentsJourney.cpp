@@ -33,9 +33,9 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.click("courseCard0"));
     ASSERT_TRUE(app.waitFor("courseDetailsPage"));
   }
-  // The Python course (2 500) into the cart, then the cart's checkout.
-  void toCheckout(Client& app, const QString& coupon = {}) {
-    openBySearch(app, QString::fromUtf8("بايثون"));
+  // A paid course (by default the Python course, 2 500) into the cart, then the cart's checkout.
+  void toCheckout(Client& app, const QString& coupon = {}, const QString& course = QString::fromUtf8("بايثون")) {
+    openBySearch(app, course);
     ASSERT_TRUE(app.waitFor("enrollCourseButton"));
     ASSERT_TRUE(app.click("enrollCourseButton"));
     ASSERT_TRUE(app.waitFor("viewCartButton"));
@@ -59,8 +59,8 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(app.waitFor("gateway_Wallet"));
   }
   // From the saved address to the payment screen with `gateway` chosen.
-  void toGateway(Client& app, const QString& gateway) {
-    toCheckout(app);
+  void toGateway(Client& app, const QString& gateway, const QString& course = QString::fromUtf8("بايثون")) {
+    toCheckout(app, {}, course);
     ASSERT_TRUE(app.waitFor("savedAddress1"));
     toPaymentScreen(app, "proceedToPayment");
     ASSERT_FALSE(HasFatalFailure());
@@ -118,9 +118,9 @@ class PaymentsJourney : public JourneyTest {
   static constexpr const char* kStripeDeclined = "4000000000000002";
   static constexpr const char* kStripeAuthenticates = "4000002500003155";
   // The shell shows the learning dashboard, where the bought course joins the student's eight.
-  void expectOnDashboard(Client& app) {
+  void expectOnDashboard(Client& app, int courses = 9) {
     EXPECT_TRUE(app.waitFor("courseAndClass", 10000));
-    EXPECT_TRUE(app.waitFor("myCourseCard8", 10000)) << "the new course is listed";
+    EXPECT_TRUE(app.waitFor("myCourseCard" + QString::number(courses - 1), 10000)) << "the new course is listed";
   }
 };
 
@@ -393,5 +393,40 @@ TEST_F(PaymentsJourney, EveryProviderPageInEnglishAndDarkLeftByItsBackArrowRepor
   EXPECT_TRUE(app.waitFor("stripeScreen", 5000, /*shown=*/false));
   EXPECT_TRUE(app.waitFor("paymentScreen"));
   for (const QString& path : server->requestedPaths()) EXPECT_FALSE(path.startsWith("/api/make-payment/")) << path.toStdString();
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// PayPal, Razorpay and Instamojo each pay for a course of their own: the provider's page with the test card,
+// one report, the course on the dashboard.
+TEST_F(PaymentsJourney, PaypalRazorpayAndInstamojoEachPayForACourse) {
+  Client& app = startAtHome();
+  signIn(app, "student@vellora.test");
+  const struct {
+    const char* gateway;
+    const char* course;
+    const char* report;
+  } payments[] = {{"PayPal", "بايثون", "/api/make-payment/Paypal"},
+                  {"RazorPay", "GitHub", "/api/make-payment/RazorPay"},
+                  {"Instamojo", "Figma", "/api/make-payment/Instamojo"}};
+  int courses = 8;
+  for (const auto& p : payments) {
+    SCOPED_TRACE(p.gateway);
+    if (courses > 8) {
+      ASSERT_TRUE(app.click("tabHome"));
+      ASSERT_TRUE(app.waitFor("featuredCard0"));
+    }
+    toGateway(app, p.gateway, QString::fromUtf8(p.course));
+    ASSERT_FALSE(HasFatalFailure());
+    openProviderPage(app);
+    ASSERT_FALSE(HasFatalFailure());
+    payWithCard(app, kPays);
+    EXPECT_TRUE(app.waitFor("providerPage", 20000, /*shown=*/false));
+    EXPECT_TRUE(app.waitFor("paymentScreen", 20000, /*shown=*/false));
+    EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready"), 15000));
+    EXPECT_EQ(requests(p.report), 1);
+    expectOnDashboard(app, ++courses);
+    ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
+  }
+  expectNoCardKept(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }

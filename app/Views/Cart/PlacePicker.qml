@@ -26,6 +26,8 @@ Item {
     readonly property var matches: payment ? payment.placeMatches(places, typing ? typed : "") : []
     // (The list opens with a short transition; it counts as shown from its start.)
     readonly property bool listShown: list.visible
+    // The list lives in the window's overlay, outside the layout's direction: it is given the field's.
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     function take(entry) {
         list.close()
@@ -44,6 +46,8 @@ Item {
         // Room for the arrow (or the indicator) at the field's end.
         leftPadding: LayoutMirroring.enabled ? 30 : 0
         rightPadding: LayoutMirroring.enabled ? 0 : 30
+        // Names start where the layout starts, whatever their script (the arrow is at the other end).
+        horizontalAlignment: TextInput.AlignLeft
         text: picker.pickedName
         readOnly: picker.loading
         placeholderText: picker.label
@@ -124,6 +128,8 @@ Item {
         ListView {
             id: choices
             anchors.fill: parent
+            LayoutMirroring.enabled: picker.mirrored
+            LayoutMirroring.childrenInherit: true
             clip: true
             model: picker.matches
             currentIndex: 0

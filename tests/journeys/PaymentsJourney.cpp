@@ -366,6 +366,19 @@ TEST_F(PaymentsJourney, EveryProviderPageInEnglishAndDarkLeftByItsBackArrowRepor
   QThread::msleep(500);  // (the screen slides in)
   app.screenshot(artifactsDir() + "/payments-gateways-en-dark.png");
 
+  // A provider page that does not come: the page waits with its indicator, and its back arrow still leaves it.
+  server->admin("POST", "/__admin/faults", R"({"path":"paystack:/checkout","delay_ms":15000})");
+  chooseGateway(app, "PayStack");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(app.click("continuePayment"));
+  ASSERT_TRUE(app.waitFor("providerPage", 10000));
+  QThread::msleep(1500);
+  EXPECT_EQ(app.property("providerPageWaiting", "running").toBool(), true);
+  ASSERT_TRUE(app.click("providerPageBack"));
+  EXPECT_TRUE(app.waitFor("providerPage", 5000, /*shown=*/false));
+  EXPECT_TRUE(app.waitFor("paymentScreen"));
+  ASSERT_TRUE(app.waitFor("snackbar", 12000, /*shown=*/false));
+
   for (const char* gateway : {"PayStack", "Sslcommerz", "PayPal", "RazorPay", "Instamojo", "PayTM"}) {
     SCOPED_TRACE(gateway);
     chooseGateway(app, gateway);
@@ -407,7 +420,7 @@ TEST_F(PaymentsJourney, PaypalRazorpayAndInstamojoEachPayForACourse) {
     const char* report;
   } payments[] = {{"PayPal", "بايثون", "/api/make-payment/Paypal"},
                   {"RazorPay", "GitHub", "/api/make-payment/RazorPay"},
-                  {"Instamojo", "Figma", "/api/make-payment/Instamojo"}};
+                  {"Instamojo", "Accounting", "/api/make-payment/Instamojo"}};
   int courses = 8;
   for (const auto& p : payments) {
     SCOPED_TRACE(p.gateway);

@@ -1,9 +1,13 @@
 // The checkout's rules: the report's map text, the name split, minor units, the main-unit total, the
-// payment button's dispatch, address matching, the schemes a payment page may load and the place filter.
+// payment button's dispatch, address matching, the schemes a payment page may load, the place filter, and no
+// provider key in the program.
 #include "PaymentController.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QUrlQuery>
 
 using PaymentRules::PaymentData;
@@ -450,4 +454,29 @@ TEST(PaymentRules, PlacesFilterAsTypedWithoutCaseAccentsOrArabicMarks) {
   }
   EXPECT_EQ(PaymentRules::placeKey(QString::fromUtf8("  Rabat-Salé  ")).toStdString(), "rabat-sale");
   EXPECT_EQ(PaymentRules::placeKey(QString::fromUtf8("Straße")).toStdString(), "strasse");
+}
+
+// Provider keys are deployment settings: none in the program's sources, nor in the program as built (its
+// binaries, plug-ins and data folder). The prefixes are those of the providers' published key forms.
+TEST(PaymentRules, NoProviderKeyInTheSourcesOrTheProgram) {
+  const QList<QByteArray> prefixes = {"pk_test_", "sk_test_", "rk_test_", "pk_live_", "sk_live_", "rk_live_",
+                                      "rzp_test_", "rzp_live_"};
+  QStringList roots;
+  for (const char* folder : {"app", "engine", "host", "plugins"}) roots << QStringLiteral(VELLORA_SOURCE_DIR "/") + folder;
+  roots << QStringLiteral(VELLORA_BIN_DIR "/data");
+  QStringList files;
+  for (const QString& root : roots) {
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+  }
+  QDirIterator program(QStringLiteral(VELLORA_BIN_DIR), {"vellora_mobile", "lib*.so*"}, QDir::Files);
+  while (program.hasNext()) files << program.next();
+  ASSERT_GT(files.size(), 100);
+  EXPECT_TRUE(files.contains(QStringLiteral(VELLORA_BIN_DIR "/data/app.so")));
+  for (const QString& path : files) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    for (const QByteArray& prefix : prefixes) EXPECT_FALSE(bytes.contains(prefix)) << path.toStdString() << ": " << prefix.constData();
+  }
 }

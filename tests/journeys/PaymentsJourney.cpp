@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -112,6 +115,23 @@ class PaymentsJourney : public JourneyTest {
     ASSERT_TRUE(waitForProperty(app, view, "loading", "false", 10000));
     QThread::msleep(500);
   }
+  // A fresh demo server and the client on it, dark as the student left it (the preferences of the app's data
+  // folder), at home with the featured courses in.
+  Client& startAtHomeDark() {
+    server = std::make_unique<Devserver>();
+    EXPECT_TRUE(server->running());
+    QDir().mkpath(darkHome_.path() + "/data/vellora");
+    QFile prefs(darkHome_.path() + "/data/vellora/store.json");
+    EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write(R"({"isDarkMode": true})");
+    prefs.close();
+    Client::Options options;
+    options.homeDir = darkHome_.path();
+    Client& app = startClient(options);
+    EXPECT_TRUE(app.waitFor("featuredCard0", 15000));
+    return app;
+  }
+  QTemporaryDir darkHome_;
   static constexpr const char* kPays = "4084084084084081";
   static constexpr const char* kDeclined = "4084080000005408";
   static constexpr const char* kStripePays = "4242424242424242";
@@ -330,19 +350,7 @@ TEST_F(PaymentsJourney, PaypalCancelledInstamojoAndRazorpayDeclinedThenStripeDec
 // screen's back): nothing is reported, the payment screen stays usable for the next one. The new address's
 // place pickers filter as the student types and Enter moves on.
 TEST_F(PaymentsJourney, EveryProviderPageInEnglishAndDarkLeftByItsBackArrowReportsNothing) {
-  server = std::make_unique<Devserver>();
-  ASSERT_TRUE(server->running());
-  // The theme as the student left it: the preferences of the app's data folder.
-  QTemporaryDir home;
-  QDir().mkpath(home.path() + "/data/vellora");
-  QFile prefs(home.path() + "/data/vellora/store.json");
-  ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-  prefs.write(R"({"isDarkMode": true})");
-  prefs.close();
-  Client::Options options;
-  options.homeDir = home.path();
-  Client& app = startClient(options);
-  ASSERT_TRUE(app.waitFor("featuredCard0", 15000));
+  Client& app = startAtHomeDark();
   signIn(app, "english@vellora.test");
   toCheckout(app);
   ASSERT_TRUE(app.waitFor("newAddressForm"));
@@ -410,9 +418,9 @@ TEST_F(PaymentsJourney, EveryProviderPageInEnglishAndDarkLeftByItsBackArrowRepor
 }
 
 // PayPal, Razorpay and Instamojo each pay for a course of their own: the provider's page with the test card,
-// one report, the course on the dashboard.
+// one report, the course on the dashboard. In Arabic and dark (pictures of the pages).
 TEST_F(PaymentsJourney, PaypalRazorpayAndInstamojoEachPayForACourse) {
-  Client& app = startAtHome();
+  Client& app = startAtHomeDark();
   signIn(app, "student@vellora.test");
   const struct {
     const char* gateway;
@@ -432,6 +440,7 @@ TEST_F(PaymentsJourney, PaypalRazorpayAndInstamojoEachPayForACourse) {
     ASSERT_FALSE(HasFatalFailure());
     openProviderPage(app);
     ASSERT_FALSE(HasFatalFailure());
+    app.screenshot(artifactsDir() + "/payments-" + QString::fromLatin1(p.gateway).toLower() + "-page-ar-dark.png");
     payWithCard(app, kPays);
     EXPECT_TRUE(app.waitFor("providerPage", 20000, /*shown=*/false));
     EXPECT_TRUE(app.waitFor("paymentScreen", 20000, /*shown=*/false));
@@ -441,5 +450,42 @@ TEST_F(PaymentsJourney, PaypalRazorpayAndInstamojoEachPayForACourse) {
     ASSERT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false));
   }
   expectNoCardKept(app);
+  EXPECT_EQ(app.closeAndWait(), 0);
+}
+
+// A new billing address entered from the keyboard (the places typed into, Enter from field to field), then the
+// wallet pays: the order carries the places picked, and the course is the student's.
+TEST_F(PaymentsJourney, ANewAddressTypedFromTheKeyboardThenTheWalletPays) {
+  Client& app = startAtHome();
+  signIn(app, "student@vellora.test");
+  toCheckout(app);
+  ASSERT_TRUE(app.waitFor("savedAddress1"));
+  ASSERT_TRUE(app.click("toggleNewAddress"));
+  ASSERT_TRUE(app.waitFor("newAddressForm"));
+  ASSERT_TRUE(waitUntil([&] { return !text(app, "cityPickerBox").isEmpty(); }, 10000));
+  ASSERT_TRUE(app.type("countryPickerBox", "tun"));
+  ASSERT_TRUE(app.key("Return"));
+  ASSERT_TRUE(waitForProperty(app, "statePickerBox", "text", "Tunis", 10000));
+  ASSERT_TRUE(app.type("", "SFAX"));
+  ASSERT_TRUE(app.key("Return"));
+  ASSERT_TRUE(waitForProperty(app, "cityPickerBox", "text", "Sfax", 10000));
+  ASSERT_TRUE(app.key("Return"));  // the city as it is; on to the street
+  EXPECT_EQ(app.focused().value("name").toString(), "addressField");
+  ASSERT_TRUE(app.type("", "7 Avenue Habib Bourguiba"));
+  toPaymentScreen(app, "createOrder");
+  ASSERT_FALSE(HasFatalFailure());
+  const QJsonArray log = QJsonDocument::fromJson(server->admin("GET", "/__admin/requests")).array();
+  QJsonObject order;
+  for (const QJsonValue& r : log)
+    if (r.toObject().value("path").toString() == "/api/make-order") order = r.toObject().value("form").toObject();
+  EXPECT_EQ(order.value("country").toString(), "4");
+  EXPECT_EQ(order.value("state").toString(), "11");
+  EXPECT_EQ(order.value("city").toString(), "18");
+  EXPECT_EQ(order.value("address1").toString(), "7 Avenue Habib Bourguiba");
+  ASSERT_TRUE(app.click("continuePayment"));  // the wallet, chosen first
+  EXPECT_TRUE(app.waitFor("paymentScreen", 15000, /*shown=*/false));
+  EXPECT_TRUE(app.waitForText(QString::fromUtf8("Payment successful, your courses are ready")));
+  EXPECT_EQ(requests("/api/make-payment/Wallet"), 1);
+  expectOnDashboard(app);
   EXPECT_EQ(app.closeAndWait(), 0);
 }

@@ -188,13 +188,21 @@ void Automation::answerFromApp(QLocalSocket* socket, const QJsonObject& command)
 
 void Automation::onConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    // Commands run from the event loop, not inside the socket's own signal: a command may run the loop
+    // itself, and a peer that sent its line and left is deleted there, under the signal's feet.
+    connect(socket, &QLocalSocket::readyRead, this, [this, client = QPointer<QLocalSocket>(socket)] {
+      QMetaObject::invokeMethod(
+          this, [this, client] { if (client) onReadyRead(client); }, Qt::QueuedConnection);
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   }
 }
 
 void Automation::onReadyRead(QLocalSocket* socket) {
-  while (!waitingForAnswer_ && socket->canReadLine()) {
+  // A command may run the event loop (a click delivers its events, a screenshot waits for a frame), and a
+  // peer that sent one line and left is deleted in it: the socket is used only while it is still there.
+  const QPointer<QLocalSocket> alive(socket);
+  while (alive && !waitingForAnswer_ && socket->canReadLine()) {
     const QByteArray line = socket->readLine().trimmed();
     const QJsonObject cmd = QJsonDocument::fromJson(line).object();
     if (cmd.value("cmd").toString() == QLatin1String("frame")) {
@@ -206,6 +214,7 @@ void Automation::onReadyRead(QLocalSocket* socket) {
       return;
     }
     const QByteArray answer = handle(line);
+    if (!alive) return;
     socket->write(answer + '\n');
     socket->flush();
   }

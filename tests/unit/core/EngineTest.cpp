@@ -8,9 +8,16 @@
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -142,6 +149,54 @@ TEST(Engine, AutomationSocketReplacesOnlyASocket) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
+  qunsetenv("VELLORA_AUTOMATION_SOCKET");
+}
+
+TEST(Engine, AutomationPeerThatLeavesRightAfterItsCommandIsForgotten) {
+  // One connection per command, as a shell's socat makes them: the line arrives, the peer is gone while the
+  // command (a click delivers its events through the event loop) still runs. The program stays up and
+  // answers the next peer.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("automation.sock");
+  qputenv("VELLORA_AUTOMATION_SOCKET", QFile::encodeName(path));
+  VelloraEngineRef engine = makeEngine(VELLORA_APP_LIBRARY);
+  VelloraViewControllerRef controller = VelloraViewControllerCreate(320, 200, engine);
+  ASSERT_NE(controller, nullptr);
+  // Shown, so that a click reaches its content (here the page that says the deployment names no server).
+  for (QWindow* window : QGuiApplication::topLevelWindows()) window->show();
+  auto settle = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents();
+  };
+  for (int i = 0; i < 20; ++i) {
+    // The peer's end of the connection: its line, then its half-close (end of input), as socat sends them.
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(peer, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min<std::size_t>(name.size(), sizeof(address.sun_path) - 1));
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    settle(5);
+    const std::string line = "{\"cmd\":\"click\",\"name\":\"deploymentProblems\"}\n";
+    ASSERT_EQ(::write(peer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::shutdown(peer, SHUT_WR);
+    settle(30);
+    ::close(peer);
+  }
+  QLocalSocket last;
+  last.connectToServer(path);
+  ASSERT_TRUE(last.waitForConnected(2000));
+  last.write("{\"cmd\":\"ping\"}\n");
+  QElapsedTimer t;
+  t.start();
+  while (!last.canReadLine() && t.elapsed() < 2000) {
+    QCoreApplication::processEvents();
+    last.waitForReadyRead(10);
+  }
+  EXPECT_TRUE(last.readLine().contains("\"ok\":true"));
+  VelloraViewControllerDestroy(controller);
   qunsetenv("VELLORA_AUTOMATION_SOCKET");
 }
 

@@ -39,7 +39,10 @@ Navigation* Navigation::instance() {
 void Navigation::attach(QQuickItem* stackView) {
   if (stack_) disconnect(stack_, nullptr, this, nullptr);
   stack_ = stackView;
-  if (stack_) connect(stack_, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+  if (stack_) {
+    connect(stack_, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    connect(stack_, SIGNAL(currentItemChanged()), this, SIGNAL(topChanged()));
+  }
   // When the stack gets shallower, release what the left screens held (a second later, after the transition).
   static QTimer* release = nullptr;
   static int lastDepth = 0;
@@ -56,6 +59,16 @@ void Navigation::attach(QQuickItem* stackView) {
   }
   lastDepth = depth();
   emit depthChanged();
+  emit topChanged();
+}
+
+QQuickItem* Navigation::top() const {
+  return stack_ ? stack_->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+bool Navigation::holds(QQuickItem* top, QQuickItem* item) {
+  if (!item) return false;
+  return !top || top == item || top->isAncestorOf(item);
 }
 
 int Navigation::depth() const { return stack_ ? stack_->property("depth").toInt() : 0; }
@@ -78,7 +91,7 @@ bool Navigation::back() {
   }
   // The top screen may take the step itself (a video leaving full screen): its takeBackStep() says so.
   if (stack_) {
-    QObject* top = stack_->property("currentItem").value<QObject*>();
+    QObject* top = this->top();
     if (top && top->metaObject()->indexOfMethod("takeBackStep()") >= 0) {
       QVariant taken;
       QMetaObject::invokeMethod(top, "takeBackStep", Q_RETURN_ARG(QVariant, taken));

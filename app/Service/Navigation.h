@@ -19,6 +19,9 @@ class Navigation : public QObject {
   QML_SINGLETON
   Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
   Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  // The screen on top of the stack; it changes as soon as a screen is pushed or popped, before the
+  // transition that slides the screens over each other ends (during which both are visible).
+  Q_PROPERTY(QQuickItem* top READ top NOTIFY topChanged)
  public:
   static Navigation* instance();
   static Navigation* create(QQmlEngine*, QJSEngine*) { return instance(); }
@@ -28,6 +31,10 @@ class Navigation : public QObject {
   int depth() const;
   bool loading() const { return loading_; }
   void setLoading(bool loading);
+  QQuickItem* top() const;
+  // Whether `item` belongs to the screen `top` (is it or lies inside it). Without a stack (a screen shown on
+  // its own) every item does.
+  Q_INVOKABLE static bool holds(QQuickItem* top, QQuickItem* item);
 
   Q_INVOKABLE void push(const QUrl& url, const QVariantMap& properties = {});
   // One back step; returns true when something was closed.
@@ -44,6 +51,7 @@ class Navigation : public QObject {
  signals:
   void depthChanged();
   void loadingChanged();
+  void topChanged();
   void tabRequested(int index);
   void drawerRequested();
 

@@ -204,9 +204,13 @@ TEST_F(ClassesJourney, TheSameMeetingsInTwoZonesAndOneAddedAheadTurnsJoinableOnS
       const QByteArray added = server->admin("POST", "/__admin/meetings",
           R"({"class_id":10001,"provider":"Zoom","meeting_id":"555","topic":"Soon","start_in_seconds":8,"minutes":30})");
       ASSERT_TRUE(added.contains("\"success\":true")) << added.toStdString();
-      // The class opened again.
-      ASSERT_TRUE(app.click("detailsBack"));
-      openClass(app, 4);
+      // F5 loads the shown class again, and nothing of the dashboard under it.
+      server->admin("DELETE", "/__admin/requests");
+      ASSERT_TRUE(app.key("F5"));
+      ASSERT_TRUE(app.waitFor("meetingRow4", 10000));
+      const QStringList paths = server->requestedPaths().filter("/api/");
+      EXPECT_TRUE(paths.contains("/api/get-class-details/10001")) << paths.join(' ').toStdString();
+      EXPECT_FALSE(paths.contains("/api/my-classes")) << paths.join(' ').toStdString();
       // Between the live meeting and the one in ten minutes.
       ASSERT_TRUE(waitForProperty(app, "meetingRow2", "state", "upcoming", 10000));
       EXPECT_FALSE(app.property("meetingRow2", "enabled").toBool());

@@ -206,5 +206,8 @@ Page {
         enabled: page.ready
         onActivated: pages.goToPage(PlayerRules.movePage(pages.currentPage, -1, pdf.pageCount))
     }
-    Shortcut { sequence: "F5"; enabled: viewer.load.failed; onActivated: viewer.load.retry() }
+    ScreenKeys {
+        canRefresh: viewer.load.failed
+        onRefresh: viewer.load.retry()
+    }
 }

@@ -1,10 +1,12 @@
 #include "ClassController.h"
 
+#include "ClassCalendar.h"
 #include "Config/AppConfig.h"
 #include "DashboardController.h"
 #include "HomeController.h"
 #include "LearningLoad.h"
 #include "Service/Http.h"
+#include "Service/FileChooser.h"
 #include "Service/LocalStore.h"
 #include "Service/Navigation.h"
 #include "Service/PlatformFiles.h"
@@ -14,7 +16,9 @@
 #include "utils/CustomSnackBar.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 
 #include <iostream>
 
@@ -507,4 +511,55 @@ QCoro::Task<void> ClassController::submitCourseReview(QVariant courseId, QString
   CustomSnackBar::instance()->snackBarSuccess(*accepted);
   co_await getClassDetails();
   if (self) setReviewInput(QString());
+}
+
+// ---- the schedule as a calendar file ----------------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> ClassController::exportSchedule() {
+  QPointer<ClassController> self(this);
+  const CourseMain course = shownClass_;
+  const std::vector<ClassCalendar::Event> events =
+      ClassCalendar::classEvents(course, zone(), QUrl(app_config::serverOrigin()).host());
+  const QString title = text(course.title);
+  auto failed = [](const QString& message) {
+    CustomSnackBar::instance()->bottom(HomeController::translate("Error"), message, /*success=*/false);
+  };
+  if (events.empty()) {
+    failed(HomeController::translate("No meeting of this class has readable times"));
+    co_return std::nullopt;
+  }
+  // (Locals only in the awaited call: GCC 12 mishandles temporaries of a co_await expression.)
+  const QStringList filters{QStringLiteral("iCalendar (*.ics)")};
+  const QString suggested = ClassCalendar::fileName(title);
+  const std::optional<QString> chosen = co_await FileChooser::instance()->chooseSaveFile(filters, suggested);
+  if (!self || !chosen) co_return std::nullopt;
+  QString path = *chosen;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".ics");
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(ClassCalendar::calendar(title, events, now())) < 0 || !out.commit()) {
+    std::cerr << "calendar: cannot write " << path.toStdString() << ": " << out.errorString().toStdString() << "\n";
+    failed(HomeController::translate("The schedule could not be saved: ") + out.errorString());
+    co_return std::nullopt;
+  }
+  // The path reads left to right in an Arabic message too.
+  CustomSnackBar::instance()->bottom(HomeController::translate("Success"),
+                                     HomeController::translate("Schedule saved: ") + QChar(0x2066) + path + QChar(0x2069),
+                                     /*success=*/true);
+  co_return path;
+}
+
+void ClassController::saveToCalendar() {
+  if (exporting_) return;
+  exporting_ = true;
+  emit exportingChanged();
+  QPointer<ClassController> self(this);
+  const auto done = [self] {
+    if (!self) return;
+    self->exporting_ = false;
+    emit self->exportingChanged();
+  };
+  runLogged([](QPointer<ClassController> self, std::function<void()> done) -> QCoro::Task<void> {
+    if (self) co_await self->exportSchedule();
+    done();
+  }(self, done), done);
 }

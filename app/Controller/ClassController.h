@@ -55,6 +55,8 @@ class ClassController : public QObject {
   // The Jitsi meeting's own page (Jitsi's external API joining the room) and the address it stands at.
   Q_PROPERTY(QString jitsiPage READ jitsiPage NOTIFY meetingAddressChanged)
   Q_PROPERTY(QUrl jitsiPageAddress READ jitsiPageAddress NOTIFY meetingAddressChanged)
+  // The schedule is being written to a calendar file.
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
  public:
   explicit ClassController(QObject* parent = nullptr);
   static ClassController* obtain();
@@ -92,6 +94,7 @@ class ClassController : public QObject {
   int meetingViews() const { return meetingViews_; }
   QString jitsiPage() const { return jitsiPage_; }
   QUrl jitsiPageAddress() const { return jitsiPageAddress_; }
+  bool exporting() const { return exporting_; }
 
   // The clock and zone the schedule is judged by (tests set their own; nullptr/invalid: the system's).
   static void setClock(std::function<qint64()> nowMs);
@@ -108,6 +111,9 @@ class ClassController : public QObject {
   // Sends a review of the class; one at a time. Accepted: the sheet closes, the class reloads, the text is
   // cleared; refused: the server's message, the text kept.
   QCoro::Task<void> submitCourseReview(QVariant courseId, QString text, double rating);
+  // The shown class's meetings as a calendar file where the student chooses (the save dialog); the file
+  // written, or nothing (cancelled, no meeting with readable times, not written — each said).
+  QCoro::Task<std::optional<QString>> exportSchedule();
 
   Q_INVOKABLE void load();
   Q_INVOKABLE void refresh();
@@ -133,6 +139,8 @@ class ClassController : public QObject {
   // to the diagnostic log, and the page is left when the meeting asks to be closed. Lines of other scripts
   // (the meeting's frame, anything it loads) are not the page's events.
   Q_INVOKABLE void jitsiConsoleLine(const QString& line, const QUrl& source);
+  // "Save to calendar": one export at a time.
+  Q_INVOKABLE void saveToCalendar();
 
  signals:
   void classListBusyChanged();
@@ -148,6 +156,7 @@ class ClassController : public QObject {
   void reviewInputChanged();
   void reviewSendingChanged();
   void reviewAccepted();
+  void exportingChanged();
 
  private:
   void setClassBusy(bool busy);
@@ -181,4 +190,5 @@ class ClassController : public QObject {
   bool jitsiInMeeting_ = false;
   QString classReviewInput_;
   bool reviewSending_ = false;
+  bool exporting_ = false;
 };

@@ -1,7 +1,9 @@
 #include "FileChooser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QJSEngine>
 #include <QPointer>
 #include <QTimer>
@@ -34,9 +36,21 @@ FileChooser* FileChooser::create(QQmlEngine*, QJSEngine*) {
 }
 
 QCoro::Task<std::optional<QString>> FileChooser::choose(QStringList nameFilters) {
+  return ask(std::move(nameFilters), false, QUrl());
+}
+
+QCoro::Task<std::optional<QString>> FileChooser::chooseSaveFile(QStringList nameFilters, QString suggestedName) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  return ask(std::move(nameFilters), true, QUrl::fromLocalFile(QDir(folder).filePath(suggestedName)));
+}
+
+QCoro::Task<std::optional<QString>> FileChooser::ask(QStringList nameFilters, bool saving, QUrl suggestedFile) {
   QPointer<FileChooser> self(this);
   if (!waiting_) {
     nameFilters_ = std::move(nameFilters);
+    saving_ = saving;
+    suggestedFile_ = std::move(suggestedFile);
     waiting_ = true;
     emit waitingChanged();
     if (const auto file = automationAnswerFile()) {

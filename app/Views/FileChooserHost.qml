@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Dialogs
 import Vellora
 
-// The window's file dialog: it opens when the app asks FileChooser for a file and gives the answer back
-// (a chosen file, or nothing when cancelled).
+// The window's file dialog: it opens when the app asks FileChooser for a file, to open or to save, and gives
+// the answer back (a chosen file, or nothing when cancelled).
 Item {
     id: host
     objectName: "fileChooserHost"
@@ -11,13 +11,16 @@ Item {
     FileDialog {
         id: dialog
         objectName: "fileChooserDialog"
-        fileMode: FileDialog.OpenFile
+        fileMode: FileChooser.saving ? FileDialog.SaveFile : FileDialog.OpenFile
         nameFilters: FileChooser.nameFilters
         onAccepted: FileChooser.answer(selectedFile)
         onRejected: FileChooser.cancel()
     }
     Connections {
         target: FileChooser
-        function onRequested() { dialog.open() }
+        function onRequested() {
+            if (FileChooser.saving) dialog.selectedFile = FileChooser.suggestedFile;
+            dialog.open();
+        }
     }
 }

@@ -1,6 +1,7 @@
 # Live classes: the schedule's rules, the class details and joining a meeting.
 target_sources(app PRIVATE
   Controller/ClassRules.cpp Controller/ClassRules.h
+  Controller/ClassCalendar.cpp Controller/ClassCalendar.h
   Service/RemoteServicesClasses.cpp
 )
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
 #include <map>
 
 using namespace journey;
@@ -37,6 +38,8 @@ class ClassesJourney : public JourneyTest {
     options.serverOrigin = server->origin();
     record = records_.filePath("opened.txt");
     options.environment.insert("VELLORA_AUTOMATION_OPENED_FILES", record);
+    // The save dialog's answer: the path written in this file.
+    options.environment.insert("VELLORA_AUTOMATION_FILE_CHOICE", records_.filePath("choice.txt"));
     options.environment.insert("VELLORA_ZOOM_WEB_HOST", meetings);
     options.environment.insert("VELLORA_JITSI_SERVER", services.value("jitsi_server").toString());
     options.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
@@ -126,6 +129,41 @@ TEST_F(ClassesJourney, BigBlueButtonJoinPageAndJitsiRoomWithItsOptions) {
   openClass(app, 3);
   EXPECT_EQ(text("meetingRow1Cell2"), "01:30 Hr(s)");
   EXPECT_TRUE(text("meetingRow2Cell1").isEmpty()) << "an unreadable start has no times";
+
+  // The schedule saved as a calendar file where the save dialog says: the three meetings with readable
+  // times, in UTC, with their ids; CRLF line ends.
+  const QString ics = records_.filePath("schedule.ics");
+  {
+    QFile choice(records_.filePath("choice.txt"));
+    ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+    choice.write(ics.toUtf8() + "\n");
+  }
+  const qint64 clickedAt = QDateTime::currentSecsSinceEpoch();
+  ASSERT_TRUE(app.click("saveToCalendar"));
+  QByteArray file;
+  EXPECT_TRUE(waitUntil([&] {
+    QFile f(ics);
+    file = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return file.endsWith("END:VCALENDAR\r\n");
+  }, 10000));
+  EXPECT_TRUE(file.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << file.toStdString();
+  EXPECT_EQ(file.count("\n"), file.count("\r\n")) << "every line ends with CRLF";
+  EXPECT_EQ(file.count("BEGIN:VEVENT"), 3) << file.toStdString();
+  EXPECT_EQ(file.count("UID:class-10002-bbb-"), 3);
+  EXPECT_TRUE(file.contains("SUMMARY:" + QString::fromUtf8("مراجعة التصاميم").toUtf8() + "\r\n"));
+  EXPECT_FALSE(file.contains("Unreadable start"));
+  // The live meeting began half an hour before the server's now, written in UTC.
+  const qsizetype live = file.indexOf("SUMMARY:Live critique");
+  const qsizetype start = file.lastIndexOf("DTSTART:", live);
+  ASSERT_TRUE(live > 0 && start > 0);
+  QDateTime liveStart = QDateTime::fromString(QString::fromLatin1(file.mid(start + 8, 15)), "yyyyMMdd'T'HHmmss");
+  liveStart.setTimeZone(QTimeZone::utc());
+  EXPECT_EQ(file.mid(start + 23, 3), "Z\r\n");
+  EXPECT_LT(std::abs(liveStart.toSecsSinceEpoch() - (clickedAt - 30 * 60)), 120) << file.mid(start, 26).toStdString();
+  EXPECT_TRUE(app.waitFor("snackbar"));
+  EXPECT_EQ(text("snackbarMessage"), QString::fromUtf8("حُفظ الجدول: \u2066") + ics + QChar(0x2069));
+  app.screenshot(artifactsDir() + "/classes-schedule-saved.png");
+  EXPECT_TRUE(app.waitFor("snackbar", 10000, /*shown=*/false)) << "(a showing message takes the next back step)";
   ASSERT_TRUE(app.click("meetingRow1"));
   ASSERT_TRUE(app.waitFor("bigBlueButtonTest", 10000));
   const QString bbb = app.property("meetingView", "url").toString();

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Vellora
 
 // The class's meetings: date, start and end times, length and state; a meeting that is on joins on a tap.
+// Above them, "Save to calendar".
 Column {
     id: tab
     objectName: "scheduleWidget"
@@ -12,6 +13,27 @@ Column {
     readonly property bool zoom: classes ? classes.provider === "zoom" : false
     padding: 12
     spacing: zoom ? 5 : 0
+
+    // The meetings as a calendar file (the save dialog), at the reading side's start above the rows.
+    Item {
+        width: tab.width - 24
+        height: saveButton.height
+        visible: tab.classes ? tab.classes.schedule.length > 0 : false
+        Button {
+            id: saveButton
+            objectName: "saveToCalendar"
+            anchors.left: parent.left
+            enabled: !(tab.classes && tab.classes.exporting)
+            flat: true
+            text: qsTr("Save to calendar")
+            font.family: Assets.fontFamily
+            font.capitalization: Font.MixedCase
+            Material.foreground: AppStyles.primary(tab.dark)
+            Accessible.name: text
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: tab.classes.saveToCalendar()
+        }
+    }
 
     Repeater {
         model: tab.classes ? tab.classes.schedule : []

@@ -1,7 +1,10 @@
 // The schedule's rules: meeting instants in several zones (both changes of the clocks), the live rule to
-// the millisecond, the row texts, the join addresses and the meeting page's decisions. The clock is always
-// an argument: no case reads the wall clock.
+// the millisecond, the row texts, the join addresses and the meeting page's decisions; and the schedule as a
+// calendar file (escaping, lines folded at 75 octets without cutting a character, UTC times, stable ids).
+// The clock is always an argument: no case reads the wall clock.
+#include "Controller/ClassCalendar.h"
 #include "Controller/ClassRules.h"
+#include "Model/Course/CourseMain.h"
 
 #include <gtest/gtest.h>
 
@@ -298,3 +301,170 @@ TEST(ClassRules, MeetingPageDecisions) {
 }
 
 }  // namespace
+
+// ---- the schedule as a calendar file ----
+
+namespace {
+
+ZoomMeeting zoomWithId(nlohmann::json id, std::string number, const char* start, const char* end, std::string topic) {
+  ZoomMeeting m;
+  m.id = std::move(id);
+  m.meetingId = std::move(number);
+  m.password = "secret#1";
+  m.startTime = vk::DateTime::parse(start);
+  m.endTime = vk::DateTime::parse(end);
+  m.meetingDuration = "60";
+  m.topic = std::move(topic);
+  return m;
+}
+
+CourseMain zoomClass(std::vector<ZoomMeeting> meetings) {
+  CourseMain c;
+  c.id = 10001;
+  c.title = "Arabic, the basics; level 1";
+  ClassData data;
+  data.host = "Zoom";
+  data.zoomMeetings = std::move(meetings);
+  c.classData = std::move(data);
+  return c;
+}
+
+}  // namespace
+
+TEST(ClassCalendar, TextIsEscaped) {
+  const struct {
+    QString in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a,b;c\\d", "a\\,b\\;c\\\\d"},
+      {"one\r\ntwo\nthree\rfour", "one\\ntwo\\nthree\\nfour"},
+      {QString::fromUtf8("bell\x07 and tab\tkept"), "bell and tab\tkept"},
+      {QString::fromUtf8("درس، اليوم; غدًا"), QString::fromUtf8("درس، اليوم\\; غدًا")},  // the Arabic comma is text
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassCalendar::escapeText(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(ClassCalendar, LinesAreFoldedAt75OctetsWithoutCuttingACharacter) {
+  const QByteArray arabic = QString::fromUtf8("مراجعة قواعد النحو والصرف للمستوى الأول مع الأستاذة سارة بن علي").toUtf8();
+  const struct {
+    const char* what;
+    QByteArray line;
+    int pieces;
+  } cases[] = {
+      {"75 octets stay one line", QByteArray(75, 'a'), 1},
+      {"76 octets", QByteArray(76, 'a'), 2},
+      {"75 + 74 + 74 octets", QByteArray(223, 'a'), 3},
+      {"Arabic, two octets a letter", "SUMMARY:" + arabic + arabic, 4},
+      {"a two-octet letter across the 75th octet", "SUMMARY:" + QByteArray(66, 'x') + arabic, 3},
+      {"three and four octets across the cut", QByteArray(73, 'x') + "\xE2\x82\xAC\xF0\x9F\x98\x80" + QByteArray(80, 'y'), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray folded = ClassCalendar::foldLine(c.line);
+    const QList<QByteArray> pieces = folded.split('\n');
+    EXPECT_EQ(pieces.size(), c.pieces);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+      QByteArray piece = pieces[i];
+      if (i + 1 < pieces.size()) {
+        ASSERT_TRUE(piece.endsWith('\r'));
+        piece.chop(1);
+      }
+      EXPECT_LE(piece.size(), 75) << i;
+      if (i > 0) {
+        ASSERT_TRUE(piece.startsWith(' ')) << i;
+        piece.remove(0, 1);
+      }
+      // Each piece is whole UTF-8 by itself: no character was cut.
+      EXPECT_EQ(QString::fromUtf8(piece).toUtf8(), piece) << i;
+      EXPECT_FALSE(QString::fromUtf8(piece).contains(QChar::ReplacementCharacter)) << i;
+    }
+    // Unfolding gives the line back.
+    EXPECT_EQ(QByteArray(folded).replace("\r\n ", ""), c.line);
+  }
+}
+
+TEST(ClassCalendar, MeetingsBecomeEventsWithStableIds) {
+  const QTimeZone riyadh("Asia/Riyadh");
+  std::vector<ZoomMeeting> meetings = {
+      zoomWithId(7, "81234567890", "2026-03-29T13:00:00+03:00", "2026-03-29T14:00:00+03:00", "درس القواعد"),
+      zoomWithId(nullptr, "555", "2026-03-30 10:00:00", "2026-03-30 10:30:00", ""),  // bare: Riyadh's wall time
+      zoomWithId(9, "777", "2026-03-31 10:00:00", "2026-03-31 11:00:00", "unreadable"),
+  };
+  meetings[2].startTime.reset();  // times that cannot be read: left out
+  const CourseMain course = zoomClass(meetings);
+  const std::vector<ClassCalendar::Event> events = ClassCalendar::classEvents(course, riyadh, "lms.example.edu");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].uid, "class-10001-zoom-7@lms.example.edu");
+  EXPECT_EQ(events[1].uid, "class-10001-zoom-m555@lms.example.edu") << "no record id: the meeting number";
+  EXPECT_EQ(events[0].startMs, utcMs("2026-03-29T10:00:00"));
+  EXPECT_EQ(events[0].endMs, utcMs("2026-03-29T11:00:00"));
+  EXPECT_EQ(events[1].startMs, utcMs("2026-03-30T07:00:00"));
+  EXPECT_EQ(events[0].summary, QString::fromUtf8("درس القواعد"));
+  EXPECT_EQ(events[1].summary, "Arabic, the basics; level 1") << "no topic: the class title";
+  // The same meetings exported again, in another order and from another zone, keep their ids.
+  std::vector<ZoomMeeting> reordered = {meetings[1], meetings[0]};
+  const auto again = ClassCalendar::classEvents(zoomClass(reordered), QTimeZone("Europe/Berlin"), "lms.example.edu");
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].uid, events[1].uid);
+  EXPECT_EQ(again[1].uid, events[0].uid);
+
+  // BigBlueButton with an unreadable start is left out; Jitsi without a length has no end of its own.
+  CourseMain bbbClass;
+  bbbClass.id = 10002;
+  bbbClass.classData.emplace();
+  bbbClass.classData->host = "BBB";
+  BbbMeeting good, bad;
+  good.id = 3;
+  good.datetime = std::to_string(utcMs("2026-03-29T10:00:00") / 1000);
+  good.duration = 90;
+  bad.id = 4;
+  bad.datetime = "tomorrow";
+  bad.duration = 90;
+  bbbClass.classData->bbbMeetings = std::vector<BbbMeeting>{good, bad};
+  const auto bbbEvents = ClassCalendar::classEvents(bbbClass, riyadh, "h");
+  ASSERT_EQ(bbbEvents.size(), 1u);
+  EXPECT_EQ(bbbEvents[0].uid, "class-10002-bbb-3@h");
+  EXPECT_EQ(bbbEvents[0].endMs - bbbEvents[0].startMs, 90 * 60 * 1000);
+
+  CourseMain jitsiClass;
+  jitsiClass.id = "10003";
+  jitsiClass.classData.emplace();
+  jitsiClass.classData->host = "Jitsi";
+  JitsiMeeting open;
+  open.meetingId = "vellora english/club";
+  open.datetime = std::to_string(utcMs("2026-03-29T10:00:00") / 1000);
+  jitsiClass.classData->jitsiMeetings = std::vector<JitsiMeeting>{open};
+  const auto jitsiEvents = ClassCalendar::classEvents(jitsiClass, riyadh, "h");
+  ASSERT_EQ(jitsiEvents.size(), 1u);
+  EXPECT_EQ(jitsiEvents[0].uid, "class-10003-jitsi-mvellora%20english%2Fclub@h") << "one id, nothing outside its letters";
+  const QByteArray file = ClassCalendar::calendar("Jitsi", jitsiEvents, utcMs("2026-03-01T00:00:00"));
+  EXPECT_TRUE(file.contains("DTSTART:20260329T100000Z\r\n"));
+  EXPECT_FALSE(file.contains("DTEND")) << "an end is never at its start";
+}
+
+TEST(ClassCalendar, TheWholeFile) {
+  const CourseMain course = zoomClass({zoomWithId(7, "81234567890", "2026-03-29T13:00:00+03:00", "2026-03-29T14:00:00+03:00",
+                                            "Grammar, part 2; with a \\ and a very long topic that needs a second line")});
+  const QByteArray file = ClassCalendar::calendar(QString::fromStdString(*course.title), ClassCalendar::classEvents(course, QTimeZone::utc(), "lms.example.edu"),
+                                   utcMs("2026-03-01T08:30:00"));
+  EXPECT_EQ(file,
+            "BEGIN:VCALENDAR\r\n"
+            "VERSION:2.0\r\n"
+            "PRODID:-//Vellora//Live classes//EN\r\n"
+            "CALSCALE:GREGORIAN\r\n"
+            "METHOD:PUBLISH\r\n"
+            "X-WR-CALNAME:Arabic\\, the basics\\; level 1\r\n"
+            "BEGIN:VEVENT\r\n"
+            "UID:class-10001-zoom-7@lms.example.edu\r\n"
+            "DTSTAMP:20260301T083000Z\r\n"
+            "DTSTART:20260329T100000Z\r\n"
+            "DTEND:20260329T110000Z\r\n"
+            "SUMMARY:Grammar\\, part 2\\; with a \\\\ and a very long topic that needs a sec\r\n"
+            " ond line\r\n"
+            "END:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+  EXPECT_FALSE(file.contains("secret")) << "no pass code in the file";
+  EXPECT_FALSE(file.contains("81234567890")) << "nor the meeting number, when the meeting has its own id";
+  EXPECT_EQ(ClassCalendar::fileName(QString::fromUtf8("الحصة: ١/٢")), QString::fromUtf8("الحصة_ ١_٢.ics"));
+  EXPECT_EQ(ClassCalendar::fileName("  "), "class.ics");
+}

@@ -10,6 +10,7 @@
 #include "QuizClock.h"
 #include "Registry.h"
 #include "WindowClose.h"
+#include "MeetingReminders.h"
 #include "SiteController.h"
 #include "ServerTranslator.h"
 #include "SiteSettings.h"
@@ -150,6 +151,7 @@ QCoro::Task<void> AppRuntime::startSequence() {
   setUpNotificationChannel(host_.messenger);
   setUpAutomationChannel(host_.messenger);
   WindowClose::connectTo(host_.messenger);
+  MeetingReminders::connectTo(host_.messenger);
   DashboardBinding::dependencies();
   // 7. The site settings, not waited for.
   runLogged(SiteSettings::loadCurrencySymbol());

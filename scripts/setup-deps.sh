@@ -28,6 +28,8 @@ PACKAGES=(
   xvfb xauth x11-apps dbus dbus-x11 gnome-keyring libsecret-tools socat
   # a window manager and its remote control, for the journeys that minimise and restore the window
   openbox xdotool
+  # a desktop notification server (org.freedesktop.Notifications) and its remote control, for the class reminder
+  dunst
   # fonts with Arabic and Latin glyphs
   fonts-noto-core fonts-dejavu-core fontconfig
   # rendering the artwork sources (app/assets/src/render.sh)

@@ -5,6 +5,7 @@
 #include "DashboardController.h"
 #include "HomeController.h"
 #include "LearningLoad.h"
+#include "MeetingReminders.h"
 #include "Service/Http.h"
 #include "Service/FileChooser.h"
 #include "Service/LocalStore.h"
@@ -49,6 +50,7 @@ ClassController::ClassController(QObject* parent) : QObject(parent) {
   LearningLoad::clearOnSignOut(this, [this] {
     myClasses_.clear();
     classesState_.clear();
+    MeetingReminders::instance()->clear();
   });
   scheduleTimer_.setSingleShot(true);
   connect(&scheduleTimer_, &QTimer::timeout, this, &ClassController::refreshSchedule);
@@ -77,7 +79,8 @@ QTimeZone ClassController::zone() { return g_zone.isValid() ? g_zone : QTimeZone
 // ---- the list ---------------------------------------------------------------------------------------------
 
 QCoro::Task<void> ClassController::fetchAllMyClass(bool replace) {
-  return LearningLoad::run<MyClassModel>(
+  QPointer<ClassController> self(this);
+  co_await LearningLoad::run<MyClassModel>(
       this, &myClasses_, replace, [] { return RemoteServices::fetchAllMyClass(); },
       [this](bool busy) {
         if (classListBusy_ == busy) return;
@@ -85,6 +88,11 @@ QCoro::Task<void> ClassController::fetchAllMyClass(bool replace) {
         emit classListBusyChanged();
       },
       &classesState_);
+  // The reminders follow the classes the student owns.
+  if (!self || !classesState_.loaded()) co_return;
+  std::vector<qint64> ids;
+  for (const MyClassModel& c : myClasses_.items()) ids.push_back(c.id);
+  MeetingReminders::instance()->setOwned(std::move(ids));
 }
 
 void ClassController::load() { fetchAllMyClass(false); }
@@ -111,6 +119,7 @@ void ClassController::setClassBusy(bool busy) {
 }
 
 void ClassController::setShownClass(CourseMain course) {
+  if (!course.id.is_null()) MeetingReminders::instance()->classLoaded(course);
   shownClass_ = std::move(course);
   emit shownClassChanged();
   refreshSchedule();

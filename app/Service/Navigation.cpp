@@ -123,3 +123,12 @@ void Navigation::replaceAll(const QUrl& url, const QVariantMap& properties) {
   if (!stack_) return;
   QMetaObject::invokeMethod(stack_, "clearAndPush", Q_ARG(QVariant, url), Q_ARG(QVariant, properties));
 }
+
+void Navigation::raiseWindow() {
+  QWindow* window = stack_ ? stack_->window() : nullptr;
+  while (window && window->parent()) window = window->parent();
+  if (!window) return;
+  if (window->windowState() & Qt::WindowMinimized) window->showNormal();
+  window->raise();
+  window->requestActivate();
+}

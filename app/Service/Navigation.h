@@ -46,6 +46,8 @@ class Navigation : public QObject {
   // Replaces the whole stack with one screen (no way back).
   Q_INVOKABLE void replaceAll(const QUrl& url, const QVariantMap& properties = {});
   Q_INVOKABLE void selectTab(int index) { emit tabRequested(index); }
+  // Brings the program's window to the front (a notification of ours was activated).
+  void raiseWindow();
   Q_INVOKABLE void openDrawer() { emit drawerRequested(); }
 
  signals:

@@ -90,6 +90,15 @@ class PluginFiles final : public PlatformFiles {
   }
 };
 
+}  // namespace
+
+QCoro::Task<PlatformChannel::Answer> PlatformChannel::call(const char* channel, const char* method, nlohmann::json arguments) {
+  const ChannelCall::Answer a = co_await ::call(channel, method, std::move(arguments));
+  co_return Answer{a.kind == VELLORA_REPLY_SUCCESS, a.kind != VELLORA_REPLY_NOT_IMPLEMENTED, a.result, a.message};
+}
+
+namespace {
+
 std::unique_ptr<PlatformFiles>& slot() {
   static std::unique_ptr<PlatformFiles> services;
   return services;

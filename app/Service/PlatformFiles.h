@@ -8,8 +8,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 struct PlatformError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -42,3 +45,15 @@ namespace FileOpener {
 // system's program for it, then the address launcher with its file address, then the open-error message.
 QCoro::Task<void> openAppFile(QString path);
 }  // namespace FileOpener
+
+namespace PlatformChannel {
+// One call on a plug-in's message channel, awaited: whether it was answered with a result, whether the
+// plug-in implements it, and the result JSON (or the error's code, and its message).
+struct Answer {
+  bool ok = false;
+  bool implemented = false;
+  std::string result;
+  std::string message;
+};
+QCoro::Task<Answer> call(const char* channel, const char* method, nlohmann::json arguments);
+}  // namespace PlatformChannel

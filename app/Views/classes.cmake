@@ -2,6 +2,7 @@
 target_sources(app PRIVATE
   Controller/ClassRules.cpp Controller/ClassRules.h
   Controller/ClassCalendar.cpp Controller/ClassCalendar.h
+  Controller/MeetingReminders.cpp Controller/MeetingReminders.h
   Service/RemoteServicesClasses.cpp
 )
 

@@ -275,9 +275,26 @@ TEST_F(ClassesJourney, TheSameMeetingsInTwoZonesAndOneAddedAheadTurnsJoinableOnS
   EXPECT_FALSE(seen["Asia/Riyadh"].bareTimes.isEmpty());
 }
 
-// With a program for Zoom's scheme (set as the default in the student's own settings by xdg-mime), the live
-// meeting goes to it with the meeting and pass code, and nothing opens in the app.
-TEST_F(ClassesJourney, ZoomGoesToTheSystemsZoomProgramWhenThereIsOne) {
+// The reminder ten minutes before a meeting, shown by the desktop's notification server (dunst, on the test
+// session's bus and display), opens its class when activated. Then, with a program for Zoom's scheme (set as
+// the default in the student's own settings by xdg-mime), the live meeting goes to it with the meeting and
+// pass code, and nothing opens in the app.
+TEST_F(ClassesJourney, AReminderOpensItsClassAndZoomGoesToTheSystemsZoomProgram) {
+  QProcess notifications;
+  notifications.start("dunst", {});
+  ASSERT_TRUE(notifications.waitForStarted(5000)) << "dunst (scripts/setup-deps.sh)";
+  ASSERT_TRUE(waitUntil([] { return QProcess::execute("dunstctl", {"count", "displayed"}) == 0; }, 10000));
+  const QString asked = records_.filePath("notify.txt");
+  QProcess monitor;
+  monitor.setStandardOutputFile(asked);
+  monitor.start("dbus-monitor", {"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
+  ASSERT_TRUE(monitor.waitForStarted(5000));
+  auto notifyCalls = [&] {
+    QFile f(asked);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+
+
   QTemporaryDir home;
   const QDir dir(home.path());
   ASSERT_TRUE(dir.mkpath("data/applications") && dir.mkpath("config"));
@@ -308,7 +325,20 @@ TEST_F(ClassesJourney, ZoomGoesToTheSystemsZoomProgramWhenThereIsOne) {
 
   // The address launcher really opens (nothing recorded in its place).
   Client& app = startOnClasses({{"VELLORA_AUTOMATION_OPENED_FILES", ""}}, home.path());
-  openClass(app, 4);
+  // Signed in: the Zoom class's meeting in ten minutes is the only one starting that soon.
+  QString calls;
+  EXPECT_TRUE(waitUntil([&] { return (calls = notifyCalls()).contains("Starting soon"); }, 15000)) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(QString::fromUtf8("string \"حصة مباشرة تبدأ قريبًا\""))) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(QString::fromUtf8("string \"فتح الحصة\"")));
+  EXPECT_EQ(calls.count("member=Notify"), 1) << calls.toStdString();
+  // Activated (its default action, as a click does): the class opens on the dashboard.
+  server->admin("DELETE", "/__admin/requests");
+  EXPECT_EQ(QProcess::execute("dunstctl", {"action", "0"}), 0);
+  ASSERT_TRUE(app.waitFor("myClassDetailsPage", 10000));
+  ASSERT_TRUE(app.waitFor("meetingRow3", 10000));
+  EXPECT_TRUE(server->requestedPaths().contains("/api/get-class-details/10001"));
+  QThread::msleep(1000);
+  EXPECT_EQ(notifyCalls().count("member=Notify"), 1) << "once each";
   ASSERT_TRUE(app.click("meetingRow1"));
   QStringList lines;
   EXPECT_TRUE(waitUntil([&] {

@@ -4,6 +4,7 @@
 // The clock is always an argument: no case reads the wall clock.
 #include "Controller/ClassCalendar.h"
 #include "Controller/ClassRules.h"
+#include "Controller/MeetingReminders.h"
 #include "Model/Course/CourseMain.h"
 
 #include <gtest/gtest.h>
@@ -467,4 +468,43 @@ TEST(ClassCalendar, TheWholeFile) {
   EXPECT_FALSE(file.contains("81234567890")) << "nor the meeting number, when the meeting has its own id";
   EXPECT_EQ(ClassCalendar::fileName(QString::fromUtf8("الحصة: ١/٢")), QString::fromUtf8("الحصة_ ١_٢.ics"));
   EXPECT_EQ(ClassCalendar::fileName("  "), "class.ics");
+}
+
+// ---- reminders before a meeting ----
+
+TEST(ClassReminders, TenMinutesBeforeTheStartOnceAndTheirTags) {
+  const qint64 ten = utcMs("2026-03-29T10:00:00");
+  auto meeting = [](const char* uid, qint64 startMs) {
+    ReminderRules::Meeting m;
+    m.event.uid = uid;
+    m.event.startMs = startMs;
+    m.event.endMs = startMs + 3600000;
+    m.classId = 10001;
+    return m;
+  };
+  const std::vector<ReminderRules::Meeting> meetings = {meeting("a", ten), meeting("b", ten + 30 * 60000)};
+  const struct {
+    const char* now;
+    QStringList reminded, due;
+    const char* next;  // "" for none
+  } cases[] = {
+      {"2026-03-29T09:49:59.999", {}, {}, "2026-03-29T09:50:00.000"},
+      {"2026-03-29T09:50:00.000", {}, {"a"}, "2026-03-29T10:20:00.000"},
+      {"2026-03-29T09:59:59.999", {}, {"a"}, "2026-03-29T10:20:00.000"},
+      {"2026-03-29T09:55:00.000", {"a"}, {}, "2026-03-29T10:20:00.000"},  // once each
+      {"2026-03-29T10:00:00.000", {}, {}, "2026-03-29T10:20:00.000"},     // started: too late
+      {"2026-03-29T10:25:00.000", {}, {"b"}, ""},
+      {"2026-03-29T10:31:00.000", {}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const QSet<QString> reminded(c.reminded.begin(), c.reminded.end());
+    QStringList due;
+    for (const auto& m : ReminderRules::due(meetings, utcMs(c.now), reminded)) due << m.event.uid;
+    EXPECT_EQ(due, c.due) << c.now;
+    const auto next = ReminderRules::nextDue(meetings, utcMs(c.now), reminded);
+    EXPECT_EQ(next.value_or(0), *c.next ? utcMs(c.next) : 0) << c.now;
+  }
+  EXPECT_EQ(ReminderRules::classOfTag(ReminderRules::tagOf(meetings[0])), 10001);
+  for (const char* tag : {"", "class", "class:x:a", "course:1:a", "class:-4:a", "class:12"})
+    EXPECT_FALSE(ReminderRules::classOfTag(tag)) << tag;
 }

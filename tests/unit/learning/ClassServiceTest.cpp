@@ -8,6 +8,7 @@
 #include "ClassController.h"
 #include "CustomSnackBar.h"
 #include "HomeController.h"
+#include "MeetingReminders.h"
 #include "PlatformFiles.h"
 
 #include <QGuiApplication>
@@ -350,4 +351,55 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// Reminders: ten minutes before each meeting of an owned class starts, once each, on the test's clock; a class
+// the student does not own reminds of nothing; signing out forgets them.
+TEST_F(ClassTest, RemindersTenMinutesAheadOfOwnedMeetingsOnceEach) {
+  struct Shown {
+    QString title, body, tag;
+  };
+  std::vector<Shown> shown;
+  MeetingReminders& reminders = *MeetingReminders::instance();
+  reminders.setSink([&](const QString& title, const QString& body, const QString& tag) { shown.push_back({title, body, tag}); });
+  qint64 now = kNow;
+  ClassController::setClock([&] { return now; });
+  auto meeting = [](int id, qint64 startS, const char* topic) {
+    return "{\"id\":" + std::to_string(id) + ",\"topic\":\"" + topic + "\"," + meetingTimes(startS, 45) + "," + kCreated + "}";
+  };
+  server.answer("/api/my-classes", 200, R"({"data":[{"id":10001,"title":"Live: Qt"}]})");
+  server.answer("/api/get-class-details/10001", 200,
+                classBody("Zoom", meeting(1, kNowS - 60, "started") + "," + meeting(2, kNowS + 5 * 60, "in five") + "," +
+                                      meeting(3, kNowS + 25 * 60, "in twenty-five") + "," +
+                                      meeting(4, kNowS + 10 * 60, "in ten")));
+  QCoro::waitFor(classes().fetchAllMyClass(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 5000)) << shown.size();
+  // In five and in exactly ten minutes; not the one that started, nor the one in twenty-five.
+  EXPECT_TRUE(shown[0].body.startsWith("in five\nLive: Qt\nMar 9, 2024 · ")) << shown[0].body.toStdString();
+  EXPECT_TRUE(shown[1].body.startsWith("in ten\n"));
+  EXPECT_EQ(shown[0].title, HomeController::translate("Live class starting soon"));
+  EXPECT_EQ(ReminderRules::classOfTag(shown[0].tag), 10001);
+
+  // The list and the class page again: nothing twice.
+  QCoro::waitFor(classes().fetchAllMyClass(true));
+  show(classBody("Zoom", meeting(2, kNowS + 5 * 60, "in five") + "," + meeting(3, kNowS + 25 * 60, "in twenty-five")));
+  QTest::qWait(200);
+  EXPECT_EQ(shown.size(), 2u);
+  // Its moment comes: the one in twenty-five (at start − 10 min to the millisecond).
+  now = kNow + 15 * 60 * 1000 - 1;
+  reminders.check();
+  EXPECT_EQ(shown.size(), 2u);
+  now = kNow + 15 * 60 * 1000;
+  reminders.check();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(shown[2].body.startsWith("in twenty-five\n"));
+
+  // A class the student does not own, and after signing out: nothing.
+  server.answer("/api/get-class-details/10001", 200, classBody("Zoom", meeting(6, kNowS + 20 * 60, "later")));
+  reminders.clear();
+  show(classBody("Zoom", meeting(6, kNowS + 20 * 60, "later")));
+  now = kNow + 11 * 60 * 1000;
+  reminders.check();
+  EXPECT_EQ(shown.size(), 3u);
+  reminders.setSink(nullptr);
 }

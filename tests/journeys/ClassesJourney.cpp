@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QJsonArray>
@@ -87,6 +88,18 @@ class ClassesJourney : public JourneyTest {
     EXPECT_TRUE(client->waitFor(page, 10000, /*shown=*/false));
     EXPECT_TRUE(client->waitFor("myClassDetailsPage"));
     EXPECT_EQ(client->property("myClassDetailsPage", "openMeetingViews").toInt(), 0);
+  }
+
+  // Whether the middle of a control, as the window shows it, has turned from `blank` to something drawn.
+  bool waitForFirstPaint(const QString& name, const QColor& blank) {
+    const QString shot = records_.filePath("paint.png");
+    return waitUntil([&] {
+      const QJsonObject at = client->command({{"cmd", "find"}, {"name", name}});
+      const QPoint middle(qRound(at.value("x").toDouble() + client->property(name, "width").toDouble() / 2),
+                          qRound(at.value("y").toDouble() + client->property(name, "height").toDouble() / 2));
+      const QImage picture = client->screenshot(shot) ? QImage(shot) : QImage();
+      return picture.valid(middle) && picture.pixelColor(middle) != blank;
+    }, 20000);
   }
 
   QTemporaryDir records_;
@@ -214,6 +227,8 @@ TEST_F(ClassesJourney, BigBlueButtonJoinPageAndJitsiRoomWithItsOptions) {
                               QString("\njoined with message: {\"avatarURL\":\"\",\"displayName\":\"" + name + "\","),
                               QString("\nvellora-english-club joined with message: {\"avatarURL\":\"\",\"displayName\":\"" + name + "\",")})
     EXPECT_TRUE(log.contains(line)) << line.toStdString();
+  // The room's frame has painted over the page that holds it (its dark background) before the picture.
+  EXPECT_TRUE(waitForFirstPaint("meetingView", QColor(0x1e, 0x1e, 0x1e))) << "the room's frame never painted";
   app.screenshot(artifactsDir() + "/classes-jitsi-meeting.png");
   // Leaving the page ends the meeting.
   ASSERT_TRUE(app.click("meetingBack"));

@@ -38,6 +38,15 @@ class Notifications final : public QObject {
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                 SLOT(notificationClosed(uint, uint)));
+    // Whether the server reads markup in a body: then a text of ours is escaped, so that a class topic with
+    // "<" or "&" shows as written.
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+      watcher->deleteLater();
+      const QDBusPendingReply<QStringList> answer = *watcher;
+      if (!answer.isError()) bodyMarkup_ = answer.value().contains(QStringLiteral("body-markup"));
+    });
   }
 
   void handle(const char* method, const char* arguments, VelloraReplyRef reply) {
@@ -72,7 +81,8 @@ class Notifications final : public QObject {
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
     if (!channelName_.isEmpty()) hints.insert(QStringLiteral("x-vellora-channel"), channelName_);
     call << QStringLiteral("فيلورا") << uint(0) << QStringLiteral("vellora") << args.value(QStringLiteral("title")).toString()
-         << args.value(QStringLiteral("body")).toString()
+         << (bodyMarkup_ ? args.value(QStringLiteral("body")).toString().toHtmlEscaped()
+                         : args.value(QStringLiteral("body")).toString())
          << QStringList{QStringLiteral("default"), args.value(QStringLiteral("action")).toString()} << hints
          << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
@@ -90,6 +100,7 @@ class Notifications final : public QObject {
 
   VelloraMessengerRef messenger_;
   QString channelName_;
+  bool bodyMarkup_ = true;  // until the server says (most read markup)
   QHash<uint, QString> tags_;  // the server's notification id → the app's tag
 };
 

@@ -20,8 +20,14 @@ void numericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 QString number(double value) { return QString::number(value, 'f', 3); }
 
-// A command with named arguments; the asynchronous call copies them.
-void commandAsync(mpv_handle* mpv, std::initializer_list<std::pair<const char*, QByteArray>> args) {
+// What an asynchronous command's reply is about: the kind in the low bits, the opening it was sent for above.
+enum CommandKind : std::uint64_t { OtherCommand = 0, OpenCommand = 1, AudioCommand = 2 };
+constexpr int kKindBits = 2;
+std::uint64_t replyTag(CommandKind kind, std::uint64_t opening) { return (opening << kKindBits) | kind; }
+
+// A command with named arguments; the asynchronous call copies them. Its reply carries `reply`.
+void commandAsync(mpv_handle* mpv, std::initializer_list<std::pair<const char*, QByteArray>> args,
+                  std::uint64_t reply = OtherCommand) {
   std::vector<char*> keys;
   std::vector<mpv_node> values;
   for (const auto& [key, value] : args) {
@@ -38,7 +44,7 @@ void commandAsync(mpv_handle* mpv, std::initializer_list<std::pair<const char*, 
   mpv_node node{};
   node.format = MPV_FORMAT_NODE_MAP;
   node.u.list = &list;
-  mpv_command_node_async(mpv, 0, &node);
+  mpv_command_node_async(mpv, reply, &node);
 }
 
 }  // namespace
@@ -102,11 +108,14 @@ void MpvPlayer::open(const QString& url, double startSeconds, bool paused) {
     return;
   }
   const QByteArray options = "start=" + number(std::max(0.0, startSeconds)).toLatin1() + ",pause=" + (paused ? "yes" : "no");
-  commandAsync(mpv_, {{"name", "loadfile"}, {"url", url.toUtf8()}, {"flags", "replace"}, {"options", options}});
+  ++opening_;
+  commandAsync(mpv_, {{"name", "loadfile"}, {"url", url.toUtf8()}, {"flags", "replace"}, {"options", options}},
+               replyTag(OpenCommand, opening_));
 }
 
 void MpvPlayer::addAudio(const QString& url) {
-  if (mpv_) commandAsync(mpv_, {{"name", "audio-add"}, {"url", url.toUtf8()}, {"flags", "select"}});
+  if (mpv_)
+    commandAsync(mpv_, {{"name", "audio-add"}, {"url", url.toUtf8()}, {"flags", "select"}}, replyTag(AudioCommand, opening_));
 }
 
 void MpvPlayer::setSpeed(double speed) {
@@ -198,11 +207,16 @@ void MpvPlayer::drain() {
         }
         break;
       }
-      case MPV_EVENT_COMMAND_REPLY:
-        // An audio track that cannot be had (an address answering 403, a cut stream).
-        if (event->error < 0)
+      case MPV_EVENT_COMMAND_REPLY: {
+        // An audio track that cannot be had (an address answering 403, a cut stream) fails the stream it
+        // was asked for. A command of an older opening fails nothing: the core drops an audio track still
+        // being fetched when another stream opens. Nor does a move the core cannot make.
+        const std::uint64_t tag = event->reply_userdata;
+        const bool current = (tag >> kKindBits) == opening_ && (tag & ((1u << kKindBits) - 1)) != OtherCommand;
+        if (event->error < 0 && current)
           emit failed(QStringLiteral("the player refused a command: ") + QString::fromUtf8(mpv_error_string(event->error)));
         break;
+      }
       default:
         break;
     }

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
+
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -63,6 +65,8 @@ class MpvPlayer : public MediaPlayer {
   QImage frame_;
   int frames_ = 0;
   bool waiting_ = false;
+  // Counts the streams opened: a command's reply names the one it was sent for.
+  std::uint64_t opening_ = 0;
 };
 
 // The video view: the player's latest picture, fitted inside the item on black.

@@ -51,6 +51,16 @@ class FakeVideoHost {
                                  return !stopping_ && since->elapsed() < 15000;
                                });
     });
+    // /a/slow.m4a: 140.m4a, answered after 1.5 s.
+    server_.Get("/a/slow.m4a", [folder](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      QFile file(folder + "/a/140.m4a");
+      if (!file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(file.readAll().toStdString(), "audio/mp4");
+    });
     server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
       std::lock_guard lock(mutex_);
       log_.push_back(req.path);
@@ -221,6 +231,24 @@ TEST_F(MpvPlayback, APictureThatWaitsFiveSecondsForDataStepsOneQualityDownAtItsP
   EXPECT_GT(g_host->firstIndexOf("/v/135.mp4"), g_host->firstIndexOf("/v/stalling.mp4"));
   EXPECT_FALSE(state.load()->failed());
   state.close();
+}
+
+TEST_F(MpvPlayback, AnAudioTrackStillComingWhenAnotherStreamOpensIsNoFailureOneOfTheOpenStreamIs) {
+  MpvPlayer player;
+  QSignalSpy failures(&player, &MediaPlayer::failed);
+  QSignalSpy loaded(&player, &MediaPlayer::fileLoaded);
+  player.open(g_host->origin() + "/v/136.mp4", 0, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20000));
+  player.addAudio(g_host->origin() + "/a/slow.m4a");
+  QTest::qWait(300);
+  // Another quality opens while that audio is still being fetched: the player drops it, which is no fault.
+  player.open(g_host->origin() + "/v/134.mp4", 0, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.videoHeight() == 360 && player.frames() >= 3; }, 20000));
+  QTest::qWait(2000);
+  EXPECT_TRUE(failures.isEmpty()) << failures.value(0).value(0).toString().toStdString();
+  // An audio track of the stream now open that cannot be had is one.
+  player.addAudio(g_host->origin() + "/a/missing.m4a");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
 }
 
 TEST_F(MpvPlayback, ARefusedStreamAndAnUnavailableVideoEndInAMessage) {

@@ -14,7 +14,8 @@ Item {
     property var load: null
     // One line with a "Retry" link, for a strip inside a page; otherwise a centred block.
     property bool compact: false
-    readonly property bool dark: ThemeService.dark
+    // The colours for a dark ground (a screen that is dark whatever the theme sets it).
+    property bool dark: ThemeService.dark
     readonly property bool shown: load !== null && load.failed
     signal retryRequested()
 

@@ -2,7 +2,7 @@ import QtQuick
 
 // The catalogue's line icons, drawn in any colour: "star", "star_half", "star_border", "lock", "play", "pause", "stop",
 // "document", "quiz", "cart", "school", "plus", "close", "search", "more", "send", "download", "location",
-// "payment".
+// "payment", "hd", "speed".
 Canvas {
     id: icon
     property string name: "star"
@@ -105,6 +105,20 @@ Canvas {
             ctx.beginPath(); ctx.rect(s * 0.08, s * 0.22, s * 0.84, s * 0.56); ctx.stroke();
             ctx.beginPath(); ctx.rect(s * 0.08, s * 0.34, s * 0.84, s * 0.1); ctx.fill();
             ctx.beginPath(); ctx.moveTo(s * 0.18, s * 0.64); ctx.lineTo(s * 0.42, s * 0.64); ctx.stroke(); break;
+        case "hd":
+            // A screen with "HD" on it.
+            ctx.strokeRect(s * 0.08, s * 0.2, s * 0.84, s * 0.6);
+            ctx.beginPath(); ctx.moveTo(s * 0.24, s * 0.36); ctx.lineTo(s * 0.24, s * 0.64);
+            ctx.moveTo(s * 0.42, s * 0.36); ctx.lineTo(s * 0.42, s * 0.64);
+            ctx.moveTo(s * 0.24, s * 0.5); ctx.lineTo(s * 0.42, s * 0.5);
+            ctx.moveTo(s * 0.56, s * 0.36); ctx.lineTo(s * 0.56, s * 0.64);
+            ctx.moveTo(s * 0.56, s * 0.36); ctx.quadraticCurveTo(s * 0.8, s * 0.36, s * 0.8, s * 0.5);
+            ctx.quadraticCurveTo(s * 0.8, s * 0.64, s * 0.56, s * 0.64); ctx.stroke(); break;
+        case "speed":
+            // A dial with its needle to the right.
+            ctx.beginPath(); ctx.arc(s / 2, s * 0.62, s * 0.4, Math.PI, 2 * Math.PI); ctx.stroke();
+            ctx.beginPath(); ctx.moveTo(s / 2, s * 0.62); ctx.lineTo(s * 0.74, s * 0.36); ctx.stroke();
+            ctx.beginPath(); ctx.arc(s / 2, s * 0.62, s * 0.06, 0, 2 * Math.PI); ctx.fill(); break;
         case "more":
             for (let k = 0; k < 3; ++k) {
                 ctx.beginPath(); ctx.arc(s / 2, s * (0.22 + 0.28 * k), s * 0.08, 0, 2 * Math.PI); ctx.fill();

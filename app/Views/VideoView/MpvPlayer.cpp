@@ -20,6 +20,15 @@ void numericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 QString number(double value) { return QString::number(value, 'f', 3); }
 
+// The core's pixel layout for a QImage::Format_RGB32 picture (0xffRRGGBB words). The core leaves the
+// padding byte undefined (in practice 0) and Qt's drawing takes it as written: the picture is made opaque
+// after each render, or some paint paths draw it as nothing.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr const char* kFrameFormat = "bgr0";
+#else
+constexpr const char* kFrameFormat = "0rgb";
+#endif
+
 // What an asynchronous command's reply is about: the kind in the low bits, the opening it was sent for above.
 enum CommandKind : std::uint64_t { OtherCommand = 0, OpenCommand = 1, AudioCommand = 2 };
 constexpr int kKindBits = 2;
@@ -225,15 +234,19 @@ void MpvPlayer::drain() {
 
 void MpvPlayer::render() {
   if (!render_ || !(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
-  if (frame_.size() != frameSize_) frame_ = QImage(frameSize_, QImage::Format_RGBX8888);
+  if (frame_.size() != frameSize_) frame_ = QImage(frameSize_, QImage::Format_RGB32);
   int size[2] = {frame_.width(), frame_.height()};
   std::size_t stride = static_cast<std::size_t>(frame_.bytesPerLine());
   mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>(kFrameFormat)},
                                {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                {MPV_RENDER_PARAM_SW_POINTER, frame_.bits()},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
   if (mpv_render_context_render(render_, params) < 0) return;
+  for (int y = 0; y < frame_.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(frame_.scanLine(y));
+    for (int x = 0; x < frame_.width(); ++x) line[x] |= 0xff000000u;
+  }
   ++frames_;
   emit frameChanged();
 }

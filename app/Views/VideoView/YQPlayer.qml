@@ -115,6 +115,7 @@ Page {
         objectName: "videoFailure"
         anchors.fill: parent
         load: playerState.load
+        dark: true  // on the player's black in either theme
     }
 
     Item {
@@ -203,9 +204,10 @@ Page {
         }
     }
 
-    // A row of a sheet: its label at the start, a value at the end, the selected one shaded.
+    // A row of a sheet: its icon (if any) and label at the start, a value at the end, the selected one shaded.
     component SheetRow: ItemDelegate {
         id: row
+        property string glyph
         property string trailing
         property color shade: "transparent"
         readonly property color ink: shade.a > 0 ? "black" : AppStyles.text(page.dark)
@@ -214,10 +216,21 @@ Page {
         font.pixelSize: 16
         background: Rectangle { color: row.shade }
         contentItem: Item {
-            implicitHeight: label.implicitHeight
+            implicitHeight: Math.max(label.implicitHeight, 24)
+            CatalogueIcon {
+                id: rowIcon
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                visible: row.glyph !== ""
+                name: row.glyph
+                color: row.ink
+            }
             Text {
                 id: label
-                anchors.left: parent.left
+                anchors.left: rowIcon.visible ? rowIcon.right : parent.left
+                anchors.leftMargin: rowIcon.visible ? 16 : 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.text
                 font: row.font
@@ -249,12 +262,14 @@ Page {
             width: parent.width
             SheetRow {
                 objectName: "videoQualityRow"
+                glyph: "hd"
                 text: "جودة الفيديو"
                 trailing: playerState.selectedHeight > 0 ? String(playerState.selectedHeight) : ""
                 onClicked: { settingsSheet.close(); qualitySheet.open(); }
             }
             SheetRow {
                 objectName: "videoSpeedRow"
+                glyph: "speed"
                 text: "سرعة الفيديو"
                 trailing: playerState.speedLabel
                 onClicked: { settingsSheet.close(); speedSheet.open(); }
@@ -276,8 +291,8 @@ Page {
             clip: true
             Column {
                 id: qualityColumn
-            LayoutMirroring.enabled: page.rtl
-            LayoutMirroring.childrenInherit: true
+                LayoutMirroring.enabled: page.rtl
+                LayoutMirroring.childrenInherit: true
                 width: parent.width
                 Repeater {
                     model: playerState.videoQualities

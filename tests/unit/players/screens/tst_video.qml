@@ -75,20 +75,37 @@ Item {
             tryVerify(() => root.site.currentCode !== "", 10000);
         }
 
+        function test_0_loading() {
+            // The stand-in resolver takes two seconds over this one.
+            const page = open("https://www.youtube.com/watch?v=slowLoading");
+            verify(page.videoState.isLoadingStreams);
+            verify(child("videoLoading").visible);
+            verify(!child("videoStage").visible);
+            verify(!child("videoFailure").visible);
+            picture("video-loading");
+            verify(page.videoState.isLoadingStreams, "still loading when the picture was taken");
+            navigator.pop(StackView.Immediate);
+        }
+
         function test_1_playing_and_its_sheets() {
             const page = open("https://www.youtube.com/watch?v=aqz-KE-bpKQ");
             const state = page.videoState;
-            if (state.isLoadingStreams) {
-                verify(child("videoLoading").visible);
-                verify(!child("videoStage").visible);
-                picture("video-loading");
-            }
             tryVerify(() => !state.isLoadingStreams && state.load.loaded, 20000);
             tryVerify(() => page.frames >= 3 && page.videoHeight === 720, 20000);
             compare(child("videoTitle").text, "Lesson 1");
             compare(child("videoWatermark").text, "student@vellora.test");
             verify(child("videoStage").visible);
             verify(!child("videoLoading").visible);
+            // The picture is on screen, not only counted: coloured points across the middle of the view.
+            wait(200);
+            const view = child("videoView");
+            const shot = grabImage(view);
+            let coloured = 0;
+            for (let i = 1; i < 10; ++i) {
+                const x = Math.round(view.width * i / 10), y = Math.round(view.height * 0.3);
+                if (shot.red(x, y) + shot.green(x, y) + shot.blue(x, y) > 150) ++coloured;
+            }
+            verify(coloured >= 5, "coloured points in the picture: " + coloured);
             picture("video-playing");
 
             // The settings sheet: fixed Arabic rows with the selected height and the speed.

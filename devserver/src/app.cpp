@@ -505,6 +505,28 @@ void App::wrap(Handler h, const httplib::Request &req, httplib::Response &res)
             logLine(std::to_string(res.status) + " paced");
             return;
         }
+        if (fault->holdAfter >= 0 && !res.body.empty()) {
+            // A transfer that stalls: the first part at once, then nothing for a while (or until the client
+            // goes), then the rest.
+            auto full = std::make_shared<std::string>(std::move(res.body));
+            const auto cut = std::min(static_cast<std::size_t>(fault->holdAfter), full->size());
+            const auto hold = std::chrono::milliseconds(fault->holdMs);
+            auto ct = res.get_header_value("Content-Type");
+            res.body.clear();
+            res.headers.erase("Content-Type");
+            res.set_content_provider(full->size(), ct.empty() ? "application/octet-stream" : ct.c_str(),
+                                     [full, cut, hold](size_t offset, size_t length, httplib::DataSink &sink) {
+                                         if (offset < cut) return sink.write(full->data() + offset, std::min(length, cut - offset));
+                                         const auto until = std::chrono::steady_clock::now() + hold;
+                                         while (std::chrono::steady_clock::now() < until) {
+                                             if (!sink.is_writable()) return false;
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                         }
+                                         return sink.write(full->data() + offset, std::min(length, full->size() - offset));
+                                     });
+            logLine(std::to_string(res.status) + " held");
+            return;
+        }
     }
     logLine(std::to_string(res.status));
 }
@@ -564,6 +586,8 @@ void App::registerAdmin()
             f.times = j.value("times", 1);
             f.paceBytes = j.value("pace_bytes", 0L);
             f.paceMs = j.value("pace_ms", 0);
+            f.holdAfter = j.contains("hold_after") && !j["hold_after"].is_null() ? j["hold_after"].get<long>() : -1;
+            f.holdMs = j.value("hold_ms", 0);
             if (j.contains("body") && !j["body"].is_null())
                 f.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
         } catch (const std::exception &e) {

@@ -42,6 +42,8 @@ struct Fault {
     std::optional<std::string> body;
     long paceBytes = 0;      // > 0: the body is sent in pieces of this size...
     int paceMs = 0;          // ... with this pause before each
+    long holdAfter = -1;     // >= 0: this many bytes of the body at once, then...
+    int holdMs = 0;          // ... nothing for this long before the rest (a stream that stalls)
 };
 
 struct SignedInUser {

@@ -118,6 +118,8 @@ void MpvPlayer::open(const QString& url, double startSeconds, bool paused) {
   }
   const QByteArray options = "start=" + number(std::max(0.0, startSeconds)).toLatin1() + ",pause=" + (paused ? "yes" : "no");
   ++opening_;
+  pictureSinceOpen_ = false;
+  setBuffering(true);
   commandAsync(mpv_, {{"name", "loadfile"}, {"url", url.toUtf8()}, {"flags", "replace"}, {"options", options}},
                replyTag(OpenCommand, opening_));
 }
@@ -179,7 +181,14 @@ void MpvPlayer::setVolume(double volume) {
 }
 
 void MpvPlayer::stop() {
+  setBuffering(false);
   if (mpv_) commandAsync(mpv_, {{"name", "stop"}});
+}
+
+void MpvPlayer::setBuffering(bool buffering) {
+  if (buffering_ == buffering) return;
+  buffering_ = buffering;
+  emit bufferingChanged();
 }
 
 void MpvPlayer::setFrameSize(QSize size) {
@@ -201,8 +210,10 @@ void MpvPlayer::drain() {
       }
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(event->data);
-        if (end->reason == MPV_END_FILE_REASON_ERROR)
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+          setBuffering(false);
           emit failed(QStringLiteral("the stream could not be played: ") + QString::fromUtf8(mpv_error_string(end->error)));
+        }
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE: {
@@ -211,6 +222,7 @@ void MpvPlayer::drain() {
           const bool waiting = *static_cast<int*>(property->data) != 0;
           if (waiting != waiting_) {
             waiting_ = waiting;
+            setBuffering(waiting || !pictureSinceOpen_);
             emit waitingChanged(waiting);
           }
         }
@@ -222,8 +234,10 @@ void MpvPlayer::drain() {
         // being fetched when another stream opens. Nor does a move the core cannot make.
         const std::uint64_t tag = event->reply_userdata;
         const bool current = (tag >> kKindBits) == opening_ && (tag & ((1u << kKindBits) - 1)) != OtherCommand;
-        if (event->error < 0 && current)
+        if (event->error < 0 && current) {
+          setBuffering(false);
           emit failed(QStringLiteral("the player refused a command: ") + QString::fromUtf8(mpv_error_string(event->error)));
+        }
         break;
       }
       default:
@@ -248,6 +262,8 @@ void MpvPlayer::render() {
     for (int x = 0; x < frame_.width(); ++x) line[x] |= 0xff000000u;
   }
   ++frames_;
+  pictureSinceOpen_ = true;
+  if (!waiting_) setBuffering(false);
   emit frameChanged();
 }
 

@@ -25,6 +25,8 @@ class MpvPlayer : public MediaPlayer {
   Q_PROPERTY(double position READ position NOTIFY frameChanged)
   Q_PROPERTY(int videoHeight READ videoHeight NOTIFY frameChanged)
   Q_PROPERTY(double coreSpeed READ coreSpeed NOTIFY frameChanged)
+  // From an opening to its first picture, and while the picture waits for data: the screen shows it is busy.
+  Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
  public:
   explicit MpvPlayer(QObject* parent = nullptr);
   ~MpvPlayer() override;
@@ -51,13 +53,16 @@ class MpvPlayer : public MediaPlayer {
   const QImage& frame() const { return frame_; }
   int frames() const { return frames_; }
   bool usable() const { return mpv_ != nullptr; }
+  bool buffering() const { return buffering_; }
 
  signals:
   void frameChanged();
+  void bufferingChanged();
 
  private:
   void drain();
   void render();
+  void setBuffering(bool buffering);
 
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
@@ -65,6 +70,8 @@ class MpvPlayer : public MediaPlayer {
   QImage frame_;
   int frames_ = 0;
   bool waiting_ = false;
+  bool buffering_ = false;
+  bool pictureSinceOpen_ = false;
   // Counts the streams opened: a command's reply names the one it was sent for.
   std::uint64_t opening_ = 0;
 };

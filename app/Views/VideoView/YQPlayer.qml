@@ -27,6 +27,9 @@ Page {
     readonly property int videoHeight: video.player.videoHeight
     readonly property real coreSpeed: video.player.coreSpeed
     readonly property bool fullScreen: playerState.fullScreen
+    readonly property string playerName: playerState.playerName
+    readonly property int selectedHeight: playerState.selectedHeight
+    readonly property int displayHeight: playerState.displayHeight
     background: Rectangle { color: "black" }
     focus: true
     // How the window was shown before it went full screen.
@@ -132,6 +135,16 @@ Page {
                 onSingleTapped: playerState.togglePause()
                 onDoubleTapped: playerState.fullScreen = !playerState.fullScreen
             }
+        }
+
+        // Busy while the stream opens and while the picture waits for data.
+        Spinner {
+            objectName: "videoBuffering"
+            anchors.centerIn: parent
+            width: 48
+            height: 48
+            visible: video.player.buffering
+            running: visible
         }
 
         Text {

@@ -1,6 +1,7 @@
 #include "YQPlayerState.h"
 
 #include "Controller/SettingsController.h"
+#include "Service/ConnectivityMonitor.h"
 #include "Service/LocalStore.h"
 #include "StreamResolver.h"
 #include "utils/Async.h"
@@ -168,6 +169,7 @@ void YQPlayerState::fetched(int ticket, VideoRules::Manifest manifest, const QSt
     setLoadingStreams(false);
     // An unavailable video is settled by the reload that its log line starts.
     if (!unavailable) load_->fail(ticket, reason);
+    if (reason == FailureReason::Offline) ConnectivityMonitor::instance()->noteFailure(false);
     diagnostic(QStringLiteral("Error fetching video/audio: ") + error);
     return;
   }
@@ -239,6 +241,8 @@ void YQPlayerState::playerFailed(const QString& reason) {
   stallTimer_.stop();
   openedUrl_.clear();
   load_->fail(load_->begin(), FailureReason::Offline);
+  // A stream that cannot be had may be the network gone: the server is asked, and the window says so.
+  ConnectivityMonitor::instance()->noteFailure(false);
   diagnostic(QStringLiteral("Error fetching video/audio: ") + reason);
 }
 

@@ -176,6 +176,7 @@ TEST_F(MpvPlayback, TheDefaultQualityPlaysWithItsAudioAtTheChosenSpeedAndAChange
   EXPECT_LT(g_host->firstIndexOf("/v/136.mp4"), g_host->firstIndexOf("/a/140.m4a"));
   EXPECT_EQ(player.videoHeight(), 720);
   EXPECT_FALSE(player.frame().isNull());
+  EXPECT_FALSE(player.buffering()) << "pictures come";
 
   state.setSpeed(1.5);
   EXPECT_DOUBLE_EQ(player.coreSpeed(), 1.5);
@@ -220,6 +221,7 @@ TEST_F(MpvPlayback, APictureThatWaitsFiveSecondsForDataStepsOneQualityDownAtItsP
   QSignalSpy waits(&player, &MediaPlayer::waitingChanged);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.isEmpty(); }, 20000));
   EXPECT_TRUE(waits.first().first().toBool());
+  EXPECT_TRUE(player.buffering()) << "the screen shows the wait";
   const double stoodAt = player.position();
   QElapsedTimer waited;
   waited.start();

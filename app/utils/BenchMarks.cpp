@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -47,10 +48,15 @@ void BenchMarks::atNextFrame(const QString& name) {
   if (!enabled()) return;
   QQuickWindow* window = view();
   if (!window) return write(name);
+  // Queued from the render thread, two swaps can both be on their way before the first is handled: the
+  // mark is written once all the same.
   auto* once = new QObject(instance());
+  auto written = std::make_shared<bool>(false);
   QObject::connect(
       window, &QQuickWindow::frameSwapped, once,
-      [name, once] {
+      [name, once, written] {
+        if (*written) return;
+        *written = true;
         once->deleteLater();
         write(name);
       },

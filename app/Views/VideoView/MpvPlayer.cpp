@@ -8,6 +8,7 @@
 #include <mpv/render.h>
 
 #include "MpvLibrary.h"
+#include "utils/BenchMarks.h"
 
 #include <clocale>
 #include <cstring>
@@ -262,6 +263,7 @@ void MpvPlayer::render() {
     for (int x = 0; x < frame_.width(); ++x) line[x] |= 0xff000000u;
   }
   ++frames_;
+  if (!pictureSinceOpen_) BenchMarks::atNextFrame(QStringLiteral("video-first-frame"));
   pictureSinceOpen_ = true;
   if (!waiting_) setBuffering(false);
   emit frameChanged();

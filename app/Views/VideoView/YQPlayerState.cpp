@@ -5,6 +5,7 @@
 #include "Service/LocalStore.h"
 #include "StreamResolver.h"
 #include "utils/Async.h"
+#include "utils/BenchMarks.h"
 
 #include <QRandomGenerator>
 #include <QUrl>
@@ -105,6 +106,7 @@ void YQPlayerState::setPlayer(MediaPlayer* player) {
 
 void YQPlayerState::open(const QString& address, const QString& title, const QString& watermark) {
   if (closed_) return;
+  BenchMarks::now(QStringLiteral("video-open"));
   videoTitle_ = title;
   watermarkText_ = watermark;
   videoId_ = VideoRules::videoId(address).value_or(QString());

@@ -174,9 +174,12 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   ASSERT_TRUE(app.click("videoSettings"));
   ASSERT_TRUE(app.waitFor("videoQualityRow"));
   EXPECT_EQ(text(app, "videoSpeedRow").isEmpty(), false);
+  QThread::msleep(300);  // the sheet's slide
   app.screenshot(artifactsDir() + "/learning-video-settings.png");
   ASSERT_TRUE(app.click("videoQualityRow"));
   ASSERT_TRUE(app.waitFor("videoQuality_360"));
+  EXPECT_TRUE(app.waitFor("videoQualityRow", 3000, /*shown=*/false)) << "the settings sheet closes";
+  QThread::msleep(300);  // the sheet's slide
   app.screenshot(artifactsDir() + "/learning-video-qualities.png");
   const double place = number("position");
   ASSERT_TRUE(app.click("videoQuality_360"));
@@ -188,6 +191,8 @@ TEST_F(LearningJourney, EnrolledCourseLessonsQuizAndQuestion) {
   ASSERT_TRUE(app.waitFor("videoSpeedRow"));
   ASSERT_TRUE(app.click("videoSpeedRow"));
   ASSERT_TRUE(app.waitFor("videoSpeed_x1.5"));
+  EXPECT_TRUE(app.waitFor("videoSpeedRow", 3000, /*shown=*/false)) << "the settings sheet closes";
+  QThread::msleep(300);  // the sheet's slide
   app.screenshot(artifactsDir() + "/learning-video-speeds.png");
   ASSERT_TRUE(app.click("videoSpeed_x1.5"));
   EXPECT_TRUE(waitUntil([&] { return number("coreSpeed") == 1.5; }, 10000)) << number("coreSpeed");

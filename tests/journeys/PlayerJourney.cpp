@@ -72,12 +72,13 @@ class PlayerJourney : public JourneyTest {
     ASSERT_FALSE(shown(app, "settingsPage"));
     ASSERT_TRUE(app.waitFor("lessonRow0"));
   }
-  // The next request for the 720p stream gets half of it at once, then nothing for 15 s.
+  // The next request for the 720p stream gets two thirds of it at once (4 of its 6 s), then nothing for
+  // 15 s. (The decoder holds back up to 16 pictures, 1.6 s here, so the picture stands at about 2 s.)
   void stallNext720(Devserver& s) {
     const qsizetype size = s.admin("GET", k720).size();  // made by the host now if it was not yet
     ASSERT_GT(size, 10000);
     s.admin("POST", "/__admin/faults",
-            QStringLiteral(R"({"path":"%1","times":1,"hold_after":%2,"hold_ms":15000})").arg(k720).arg(size / 2).toUtf8());
+            QStringLiteral(R"({"path":"%1","times":1,"hold_after":%2,"hold_ms":15000})").arg(k720).arg(size * 2 / 3).toUtf8());
   }
 };
 

@@ -23,7 +23,7 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/plugins ${CMAKE_BINARY_DIR}/plugins)
 add_subdirectory(${CMAKE_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
 
 add_library(vellora_test_app SHARED ${CMAKE_SOURCE_DIR}/tests/win32/app/TestApp.cpp)
-target_include_directories(vellora_test_app PRIVATE ${CMAKE_SOURCE_DIR}/engine/include)
+target_link_libraries(vellora_test_app PRIVATE vellora_engine)
 set_target_properties(vellora_test_app PROPERTIES OUTPUT_NAME app PREFIX "" SUFFIX ".so"
   RUNTIME_OUTPUT_DIRECTORY ${VELLORA_DATA_DIR})
 add_custom_command(TARGET vellora_test_app POST_BUILD

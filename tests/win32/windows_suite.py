@@ -6,6 +6,8 @@ which sets the registry values of the case, starts the program, reads the window
 visible, and closes it with a real WM_CLOSE. The program's, the test engine's and the probe's lines on
 standard error are what the cases check.
 
+The usual start also shows a notification through the notifications plug-in and clicks it (--click-notification).
+
 One wine prefix for the run, in a temporary folder (removed at the end), one X server, no network.
 Usage: windows_suite.py --bin <cross build>/bin --wine <wine64> [unittest options]
 """
@@ -145,8 +147,8 @@ def dpi(value):
 
 
 # The usual start: 100 %, no theme setting, an Arabic argument and one with an unpaired surrogate, a font
-# change while running.
-NORMAL = (dpi(96) + theme(None) + ("--lone-surrogate", "--font-change"), ("فيلورا",))
+# change while running, the notification's icon and balloon clicked.
+NORMAL = (dpi(96) + theme(None) + ("--lone-surrogate", "--font-change", "--click-notification"), ("فيلورا",))
 
 
 def lines_matching(lines, pattern):
@@ -191,7 +193,7 @@ class WindowsProgram(unittest.TestCase):
         self.assertRan(code, lines)
         registered = [line.split(" ", 2)[2] for line in lines_matching(lines, r"^test-engine: registrar ")]
         self.assertEqual(registered, PLUGINS)
-        claimed = lines_matching(lines, r"^test-engine: channel ")
+        claimed = lines_matching(lines, r"^test-engine: channel (?!.* from app\.so$)")
         self.assertEqual(len(claimed), 14, lines)
         for i, line in enumerate(claimed):
             module = line.rsplit(" from ", 1)[1]
@@ -239,6 +241,26 @@ class WindowsProgram(unittest.TestCase):
         self.assertRan(code, lines)
         arabic = "فيلورا".encode("utf-8").hex()
         self.assertIn(f"test-app: entry with 2 argument(s) [{arabic}] []", lines)
+
+    def test_notification_is_shown_from_the_tray_icon_and_its_click_reaches_the_app(self):
+        # The test app sets up the channel and asks for one notification at its start (as the app does).
+        code, lines = run(*NORMAL)
+        self.assertRan(code, lines)
+        replies = lines_matching(lines, r"^test-engine: reply vellora/notifications ")
+        self.assertEqual(replies, ["test-engine: reply vellora/notifications initialize success null",
+                                   'test-engine: reply vellora/notifications show success {"id":1}'])
+        self.assertIn("notifications: icon added (version 4 taken)", lines)
+        self.assertIn("probe: tray icons 1", lines)
+        # the shell's events for a click on the icon, in the form of version 4 (the icon's id beside the event)
+        self.assertLess(index_of(lines, r"^probe: clicking the tray icon$"),
+                        index_of(lines, r"^notifications: icon event 0x400$"))  # NIN_SELECT
+        # a clicked balloon: the app hears of it with the tag it gave, once
+        activated = lines_matching(lines, r"^test-app: activated ")
+        self.assertEqual(activated, ['test-app: activated {"tag":"class:7:m\\"1"}'])
+        self.assertLess(index_of(lines, r"^probe: balloon clicked$"), index_of(lines, r"^test-app: activated "))
+        # the icon goes with the program
+        self.assertLess(index_of(lines, r"^host: message loop ended$"), index_of(lines, r"^notifications: icon removed$"))
+        self.assertIn("probe: tray icons after the end 0", lines)
 
     def test_engine_or_view_that_cannot_be_created_exits_with_one(self):
         for failing in ("engine", "view"):

@@ -1,6 +1,8 @@
 // A Win32 stand-in for the UI engine library, for testing the Windows program under a Windows runtime.
 // It is not the product's engine: its view is a child window painted with GDI, it "runs" the app library by
 // calling its entry point, and it writes what the host asked of it to standard error ("test-engine: ...").
+// Its message channels are real: a call goes, from the message loop, to the handler set for its channel
+// ("not implemented" without one), and the call and its answer are written.
 //
 // Switches (environment):
 //   VELLORA_TEST_ENGINE_FAIL=engine|view   engine or view creation answers none
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +24,17 @@
 
 struct VelloraMessengerState {
   VelloraEngineState* engine = nullptr;
+  struct Handler {
+    VelloraMethodHandler handler = nullptr;
+    void* data = nullptr;
+  };
+  std::map<std::string, Handler> handlers;
+  struct Call {
+    std::string channel, method, arguments;
+    VelloraReplyCallback callback = nullptr;
+    void* data = nullptr;
+  };
+  std::deque<Call> pending;
 };
 
 struct VelloraRegistrarState {
@@ -28,7 +42,12 @@ struct VelloraRegistrarState {
   VelloraEngineState* engine = nullptr;
 };
 
-struct VelloraReplyState {};
+// One call's answer: written as "test-engine: reply <channel> <method> ..." and given to the caller.
+struct VelloraReplyState {
+  std::string channel, method;
+  VelloraReplyCallback callback = nullptr;
+  void* data = nullptr;
+};
 
 struct VelloraEngineState {
   std::string assetsPath;
@@ -63,8 +82,10 @@ namespace {
 
 constexpr UINT kRenderMessage = WM_APP + 1;
 constexpr UINT kFrameShownMessage = WM_APP + 2;
+constexpr UINT kCallMessage = WM_APP + 3;
 constexpr wchar_t kViewClass[] = L"VELLORA_TEST_ENGINE_VIEW";
 constexpr wchar_t kParkingClass[] = L"VELLORA_TEST_ENGINE_PARKING";
+constexpr wchar_t kCallsClass[] = L"VELLORA_TEST_ENGINE_CALLS";
 constexpr char kRegistrarBeforeRun[] =
     "Cannot get plugin registrar on an engine that isn't running; call Run first.";
 
@@ -160,23 +181,63 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 // The view is made before the host has its window; it waits as a child of a hidden window of our own.
+void registerClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor = nullptr) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = cursor;
+  windowClass.lpszClassName = name;
+  RegisterClassW(&windowClass);
+}
+
 HWND parkingWindow() {
   static HWND parking = nullptr;
   if (parking) return parking;
-  WNDCLASSW parkingClass{};
-  parkingClass.lpfnWndProc = DefWindowProcW;
-  parkingClass.hInstance = GetModuleHandleW(nullptr);
-  parkingClass.lpszClassName = kParkingClass;
-  RegisterClassW(&parkingClass);
-  WNDCLASSW viewClass{};
-  viewClass.lpfnWndProc = viewProc;
-  viewClass.hInstance = GetModuleHandleW(nullptr);
-  viewClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  viewClass.lpszClassName = kViewClass;
-  RegisterClassW(&viewClass);
+  registerClass(kParkingClass, DefWindowProcW);
+  registerClass(kViewClass, viewProc, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
   parking = CreateWindowW(kParkingClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   return parking;
+}
+
+// Channel calls are delivered from the message loop, one posted message each, never inside the call that
+// sent them: a call the app sends at its start reaches a plug-in registered after it.
+void deliverCall(VelloraMessengerState* messenger) {
+  if (messenger->pending.empty()) return;
+  VelloraMessengerState::Call call = std::move(messenger->pending.front());
+  messenger->pending.pop_front();
+  record("call " + call.channel + " " + call.method + " " + call.arguments);
+  auto* reply = new VelloraReplyState{call.channel, call.method, call.callback, call.data};
+  const auto handler = messenger->handlers.find(call.channel);
+  if (handler == messenger->handlers.end()) {
+    VelloraReplyNotImplemented(reply);
+    return;
+  }
+  handler->second.handler(call.method.c_str(), call.arguments.c_str(), reply, handler->second.data);
+}
+
+LRESULT CALLBACK callsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kCallMessage) {
+    deliverCall(reinterpret_cast<VelloraMessengerState*>(lparam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND callsWindow() {
+  static HWND calls = nullptr;
+  if (calls) return calls;
+  registerClass(kCallsClass, callsProc);
+  calls = CreateWindowW(kCallsClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return calls;
+}
+
+void answer(VelloraReplyRef reply, VelloraReplyKind kind, const std::string& said, const char* result,
+            const char* message, const char* details) {
+  if (!reply) return;
+  record("reply " + reply->channel + " " + reply->method + " " + said);
+  if (reply->callback) reply->callback(kind, result, message, details, reply->data);
+  delete reply;
 }
 
 bool setRoot(void* context, const char* url) {
@@ -244,6 +305,10 @@ bool VelloraEngineIsRunning(VelloraEngineRef engine) { return engine && engine->
 void VelloraEngineDestroy(VelloraEngineRef engine) {
   if (!engine) return;
   record("engine destroyed");
+  // calls still posted find no messenger
+  MSG message;
+  while (PeekMessageW(&message, callsWindow(), kCallMessage, kCallMessage, PM_REMOVE)) {
+  }
   delete engine;
 }
 
@@ -332,7 +397,12 @@ unsigned VelloraGetDpiForMonitor(VelloraNativeMonitor monitor) {
 void VelloraResyncOutputStreams(void) { std::ios::sync_with_stdio(); }
 
 // Records the channel and the module (program or library) whose code claimed it.
-void VelloraMessengerSetMethodHandler(VelloraMessengerRef, const char* channel, VelloraMethodHandler, void*) {
+void VelloraMessengerSetMethodHandler(VelloraMessengerRef messenger, const char* channel, VelloraMethodHandler handler,
+                                      void* data) {
+  if (messenger && channel) {
+    if (handler) messenger->handlers[channel] = {handler, data};
+    else messenger->handlers.erase(channel);
+  }
   HMODULE caller = nullptr;
   std::string module = "?";
   if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -345,12 +415,23 @@ void VelloraMessengerSetMethodHandler(VelloraMessengerRef, const char* channel, 
   record(std::string("channel ") + (channel ? channel : "") + " from " + module);
 }
 
-void VelloraMessengerInvokeMethod(VelloraMessengerRef, const char*, const char*, const char*, VelloraReplyCallback,
-                                  void*) {}
+void VelloraMessengerInvokeMethod(VelloraMessengerRef messenger, const char* channel, const char* method,
+                                  const char* arguments, VelloraReplyCallback callback, void* data) {
+  if (!messenger || !channel || !method) return;
+  messenger->pending.push_back({channel, method, arguments ? arguments : "null", callback, data});
+  PostMessageW(callsWindow(), kCallMessage, 0, reinterpret_cast<LPARAM>(messenger));
+}
 
-void VelloraReplySuccess(VelloraReplyRef, const char*) {}
-void VelloraReplyError(VelloraReplyRef, const char*, const char*, const char*) {}
-void VelloraReplyNotImplemented(VelloraReplyRef) {}
+void VelloraReplySuccess(VelloraReplyRef reply, const char* result) {
+  answer(reply, VELLORA_REPLY_SUCCESS, std::string("success ") + (result ? result : "null"), result, nullptr, nullptr);
+}
+void VelloraReplyError(VelloraReplyRef reply, const char* code, const char* message, const char* details) {
+  answer(reply, VELLORA_REPLY_ERROR, std::string("error ") + (code ? code : "") + ": " + (message ? message : ""), code,
+         message, details);
+}
+void VelloraReplyNotImplemented(VelloraReplyRef reply) {
+  answer(reply, VELLORA_REPLY_NOT_IMPLEMENTED, "not implemented", nullptr, nullptr, nullptr);
+}
 
 VelloraMessengerRef VelloraRegistrarGetMessenger(VelloraRegistrarRef registrar) {
   return registrar ? &registrar->engine->messenger : nullptr;

@@ -7,6 +7,10 @@
 //     --lone-surrogate                         add an argument holding an unpaired surrogate (a, U+D83D, b)
 //     --then-set-dword <HKCU key> <name> <n>   once shown: set the value and send the colourisation change
 //     --font-change                            once shown: send the font change message
+//     --click-notification                     once shown: click the program's icon in the notification area
+//                                              (wine's tray window), then tell the program's notification
+//                                              window that its balloon was clicked, as the shell does; then
+//                                              count the icons left in the tray after the program ended
 //     --no-close                               do not close the window (the program ends by itself)
 //     --timeout <seconds>                      how long to wait for the window and for the exit (120)
 //
@@ -15,7 +19,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -26,12 +32,27 @@ namespace {
 
 constexpr wchar_t kHostClass[] = L"VELLORA_HOST_WINDOW";
 
+constexpr wchar_t kTrayClass[] = L"__winex11_standalone_tray";  // wine's notification area without a desktop
+constexpr wchar_t kNotificationsClass[] = L"VELLORA_NOTIFICATIONS";
+constexpr UINT kNotificationsIconMessage = WM_APP + 1;  // the plug-in's callback message, for its icon 1
+
 std::mutex outputLock;
+std::condition_variable outputWritten;
+std::string written;  // everything written, for waiting on a line of the program
 
 void write(const std::string& text) {
   std::lock_guard<std::mutex> lock(outputLock);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  written += text;
+  outputWritten.notify_all();
+}
+
+// Waits until a line holding the text was written (by the program or us); false after the time.
+bool waitForOutput(const std::string& text, DWORD ms) {
+  std::unique_lock<std::mutex> lock(outputLock);
+  return outputWritten.wait_for(lock, std::chrono::milliseconds(ms),
+                                [&text] { return written.find(text) != std::string::npos; });
 }
 
 void say(const std::string& line) { write("probe: " + line + "\n"); }
@@ -101,6 +122,51 @@ BOOL CALLBACK findWindow(HWND window, LPARAM data) {
   return TRUE;
 }
 
+// The icons shown in wine's notification area (each a child window of the tray window).
+std::vector<HWND> trayIcons() {
+  std::vector<HWND> icons;
+  for (HWND tray = nullptr; (tray = FindWindowExW(nullptr, tray, kTrayClass, nullptr));)
+    for (HWND icon = GetWindow(tray, GW_CHILD); icon; icon = GetWindow(icon, GW_HWNDNEXT))
+      if (IsWindowVisible(icon)) icons.push_back(icon);
+  return icons;
+}
+
+void clickAt(int x, int y) {
+  SetCursorPos(x, y);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof(INPUT));
+}
+
+void clickNotification(DWORD process, DWORD ms) {
+  const DWORD start = GetTickCount();
+  std::vector<HWND> icons;
+  while ((icons = trayIcons()).empty() && GetTickCount() - start < ms) Sleep(50);
+  say("tray icons " + std::to_string(icons.size()));
+  if (icons.empty()) return;
+  RECT icon{};
+  GetWindowRect(icons.front(), &icon);
+  say("clicking the tray icon");
+  clickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+  if (!waitForOutput("notifications: icon event 0x400", ms)) say("the icon's click did not arrive");
+  // Wine's balloon takes no clicks; the shell's message for a clicked balloon goes to the plug-in's window.
+  HWND window = nullptr;
+  while ((window = FindWindowExW(HWND_MESSAGE, window, kNotificationsClass, nullptr))) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == process) break;
+  }
+  if (!window) {
+    say("no notification window");
+    return;
+  }
+  say("balloon clicked");
+  PostMessageW(window, kNotificationsIconMessage, 0, MAKELPARAM(NIN_BALLOONUSERCLICK, 1));
+  if (!waitForOutput("test-app: activated", ms)) say("no activation arrived");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -115,7 +181,7 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   std::vector<std::wstring> programArgs;
-  bool loneSurrogate = false, fontChange = false, close = true;
+  bool loneSurrogate = false, fontChange = false, close = true, clickBalloon = false;
   std::wstring thenKey, thenName;
   DWORD thenValue = 0;
   bool thenSet = false;
@@ -143,6 +209,8 @@ int wmain(int argc, wchar_t** argv) {
       loneSurrogate = true;
     } else if (option == L"--font-change") {
       fontChange = true;
+    } else if (option == L"--click-notification") {
+      clickBalloon = true;
     } else if (option == L"--no-close") {
       close = false;
     } else if (option == L"--timeout" && i + 1 < argc) {
@@ -207,6 +275,7 @@ int wmain(int argc, wchar_t** argv) {
       setDword(thenKey, thenName, thenValue);
       SendMessageW(search.found, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     }
+    if (clickBalloon) clickNotification(process.dwProcessId, timeoutMs / 4);
     if (close) {
       say("sending WM_CLOSE");
       PostMessageW(search.found, WM_CLOSE, 0, 0);
@@ -225,6 +294,7 @@ int wmain(int argc, wchar_t** argv) {
   relaying.join();  // the pipe ends with the program
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
+  if (clickBalloon) say("tray icons after the end " + std::to_string(trayIcons().size()));
   say("exit code " + std::to_string(code));
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

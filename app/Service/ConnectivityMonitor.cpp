@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <memory>
 
 ConnectivityMonitor* ConnectivityMonitor::instance() {
   static ConnectivityMonitor* monitor = [] {
@@ -95,5 +96,19 @@ void ConnectivityMonitor::probe() {
     reply->deleteLater();
     setOnline(answered, !answered && certificate);
     scheduleProbe();
+    emit probed(answered);
   });
+}
+
+void ConnectivityMonitor::checkServer(QObject* context, std::function<void(bool answers)> done) {
+  if (app_config::serverOrigin().isEmpty()) {
+    done(online_);
+    return;
+  }
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(this, &ConnectivityMonitor::probed, context, [once, done = std::move(done)](bool answered) {
+    QObject::disconnect(*once);
+    done(answered);
+  });
+  probe();
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -38,6 +39,9 @@ class ConnectivityMonitor : public QObject {
   void noteAnswer();
   // A request got no answer: probe, unless a probe is already under way.
   void noteFailure(bool certificate);
+  // Whether the server answers now: one probe (or the one under way), its outcome to `done` unless
+  // `context` has gone. Without a server to probe, the last known state.
+  void checkServer(QObject* context, std::function<void(bool answers)> done);
   // The probe timer runs only while offline.
   bool probing() const { return retryTimer_.isActive(); }
   // The wait before the next probe while offline: 2 s, doubling up to 30 s.
@@ -47,6 +51,8 @@ class ConnectivityMonitor : public QObject {
   void onlineChanged();
   // The server answers again after being unreachable: what failed meanwhile loads again.
   void cameBack();
+  // A probe ended: whether the server answered.
+  void probed(bool answered);
 
  private:
   explicit ConnectivityMonitor(QObject* parent = nullptr);

@@ -42,11 +42,12 @@ const char* key(FailureReason reason) {
   return "";
 }
 
-QString text(FailureReason reason) {
-  const QString k = QString::fromUtf8(key(reason));
-  if (k.isEmpty()) return k;
+QString text(FailureReason reason) { return text(QString::fromUtf8(key(reason))); }
+
+QString text(const QString& key) {
+  if (key.isEmpty()) return key;
   auto* site = Registry::find<SiteController>();
-  return site ? site->lookup(k) : k;
+  return site ? site->lookup(key) : key;
 }
 
 QString pressMessage(FailureReason reason, const QString& serverMessage) {
@@ -75,12 +76,16 @@ LoadState::LoadState(std::function<void()> retry, QObject* parent) : QObject(par
 
 LoadState::~LoadState() { everyState().remove(this); }
 
-QString LoadState::reasonText() const { return status_ == Failed ? Failure::text(reason_) : QString(); }
+QString LoadState::reasonText() const {
+  if (status_ != Failed) return {};
+  return key_.isEmpty() ? Failure::text(reason_) : Failure::text(key_);
+}
 
-void LoadState::set(Status status, FailureReason reason) {
-  if (status_ == status && reason_ == reason) return;
+void LoadState::set(Status status, FailureReason reason, const QString& key) {
+  if (status_ == status && reason_ == reason && key_ == key) return;
   status_ = status;
   reason_ = reason;
+  key_ = key;
   emit changed();
 }
 
@@ -98,6 +103,12 @@ bool LoadState::succeed(int ticket) {
 bool LoadState::fail(int ticket, FailureReason reason) {
   if (ticket != ticket_) return false;
   set(Failed, reason == FailureReason::None ? FailureReason::Unreadable : reason);
+  return true;
+}
+
+bool LoadState::fail(int ticket, FailureReason reason, const QString& key) {
+  if (ticket != ticket_) return false;
+  set(Failed, reason == FailureReason::None ? FailureReason::Unreadable : reason, key);
   return true;
 }
 

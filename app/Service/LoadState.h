@@ -26,6 +26,8 @@ FailureReason of(std::exception_ptr error);
 const char* key(FailureReason reason);
 // The reason in the interface language.
 QString text(FailureReason reason);
+// A key phrase in the interface language.
+QString text(const QString& key);
 // What a press that failed says: the server's message when it gave one, else the reason, and for an
 // answer that did not read, "Something went wrong".
 QString pressMessage(FailureReason reason, const QString& serverMessage = {});
@@ -67,6 +69,8 @@ class LoadState : public QObject {
   bool succeed(int ticket);
   bool fail(int ticket, FailureReason reason);
   bool fail(int ticket, const std::exception& error) { return fail(ticket, Failure::of(error)); }
+  // A failure that says more than the shared reason: `key` is the key phrase shown for it.
+  bool fail(int ticket, FailureReason reason, const QString& key);
   // Whether the load with that ticket is still the most recent one.
   bool current(int ticket) const { return ticket == ticket_; }
   // Back to "not loaded" (a list emptied by sign-out).
@@ -80,9 +84,10 @@ class LoadState : public QObject {
   void changed();
 
  private:
-  void set(Status status, FailureReason reason);
+  void set(Status status, FailureReason reason, const QString& key = {});
   std::function<void()> retry_;
   Status status_ = Idle;
   FailureReason reason_ = FailureReason::None;
+  QString key_;  // what a failure says when it is not the reason's own text
   int ticket_ = 0;
 };

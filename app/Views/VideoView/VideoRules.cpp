@@ -1,6 +1,7 @@
 #include "VideoRules.h"
 
 #include "Controller/SettingsController.h"
+#include "Service/LoadState.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -199,5 +200,39 @@ bool keepsResumePlace(double position, double duration) {
 }
 
 int unavailableRetryDelayMs(int retry) { return retry >= 1 && retry <= 2 ? 2000 : -1; }
+
+FailureCause streamFailureCause(const QString& detail) {
+  static const QRegularExpression httpError(QStringLiteral("\\bHTTP error [45]\\d\\d\\b"));
+  return httpError.match(detail).hasMatch() ? FailureCause::StreamRefused : FailureCause::StreamBroken;
+}
+
+bool needsServerCheck(FailureCause cause) {
+  return cause == FailureCause::ResolverFailed || cause == FailureCause::StreamBroken;
+}
+
+PlayerFailure playerFailure(FailureCause cause, bool serverAnswers) {
+  if (needsServerCheck(cause) && !serverAnswers) return PlayerFailure::Offline;
+  switch (cause) {
+    case FailureCause::NotYouTube:
+    case FailureCause::NoPlayableStream: return PlayerFailure::NotPlayableHere;
+    case FailureCause::ResolverFailed:
+    case FailureCause::ResolverUnreadable: return PlayerFailure::AddressesNotFetched;
+    case FailureCause::Unavailable: return PlayerFailure::Unavailable;
+    case FailureCause::StreamRefused:
+    case FailureCause::StreamBroken: return PlayerFailure::HostRefused;
+  }
+  return PlayerFailure::HostRefused;
+}
+
+const char* failureKey(PlayerFailure failure) {
+  switch (failure) {
+    case PlayerFailure::NotPlayableHere: return "This lesson's video can't be played in this app";
+    case PlayerFailure::AddressesNotFetched: return "The video's addresses could not be fetched";
+    case PlayerFailure::Unavailable: return "This video is unavailable";
+    case PlayerFailure::HostRefused: return "The video host refused or broke off the stream";
+    case PlayerFailure::Offline: return Failure::key(FailureReason::Offline);
+  }
+  return "";
+}
 
 }  // namespace VideoRules

@@ -99,4 +99,35 @@ QPointF watermarkPosition(QSizeF screen, double textWidth, double r1, double r2)
 // -1 when no more are made.
 int unavailableRetryDelayMs(int retry);
 
+// Why the player could not play a lesson's video, as far as it knows when it happens:
+enum class FailureCause {
+  NotYouTube,        // the lesson's address is no YouTube video (a VdoCipher lesson)
+  NoPlayableStream,  // the resolver's manifest has no mp4 video-only stream, or no audio-only one
+  ResolverFailed,    // the resolver could not be started, failed, or ran too long
+  ResolverUnreadable,// what the resolver printed is not a manifest
+  Unavailable,       // the resolver says the video cannot be had (after the retries)
+  StreamRefused,     // the video host answered a stream with an HTTP error (403, 404, ...)
+  StreamBroken,      // a stream that could not be opened, was cut off or did not read (no HTTP error seen)
+};
+// What the screen says, each with its own key phrase:
+enum class PlayerFailure {
+  NotPlayableHere,      // "This lesson's video can't be played in this app"
+  AddressesNotFetched,  // "The video's addresses could not be fetched"
+  Unavailable,          // "This video is unavailable"
+  HostRefused,          // "The video host refused or broke off the stream"
+  Offline,              // the shared offline reason
+};
+// The cause of a failure the media player reported, from its text: an HTTP error status the host
+// answered with ("HTTP error 404") is a refusal; anything else (connection refused, reset, cut short, a
+// stream that does not read) may be the network as much as the host.
+FailureCause streamFailureCause(const QString& detail);
+// Whether the cause may be the network gone, so the LMS server is asked whether it answers before the
+// screen says why.
+bool needsServerCheck(FailureCause cause);
+// What the screen says for a cause, knowing whether the LMS server answered (only asked when
+// needsServerCheck): the offline reason only when it did not.
+PlayerFailure playerFailure(FailureCause cause, bool serverAnswers);
+// The key phrase of what the screen says, looked up in the translation table.
+const char* failureKey(PlayerFailure failure);
+
 }  // namespace VideoRules

@@ -227,4 +227,51 @@ TEST(Retries, TwoRetriesTwoSecondsApartThenTheMessage) {
   EXPECT_EQ(unavailableRetryDelayMs(0), -1);
 }
 
+TEST(Failures, EachCauseSaysItsOwnReasonAndOnlyAServerThatDoesNotAnswerIsOffline) {
+  using C = FailureCause;
+  using F = PlayerFailure;
+  const struct {
+    FailureCause cause;
+    bool checked;             // the server is asked first
+    PlayerFailure answering;  // what the screen says when it answers
+  } cases[] = {
+      {C::NotYouTube, false, F::NotPlayableHere},
+      {C::NoPlayableStream, false, F::NotPlayableHere},
+      {C::ResolverFailed, true, F::AddressesNotFetched},
+      {C::ResolverUnreadable, false, F::AddressesNotFetched},
+      {C::Unavailable, false, F::Unavailable},
+      {C::StreamRefused, false, F::HostRefused},
+      {C::StreamBroken, true, F::HostRefused},
+  };
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.cause);
+    EXPECT_EQ(needsServerCheck(c.cause), c.checked) << n;
+    EXPECT_EQ(playerFailure(c.cause, true), c.answering) << n;
+    EXPECT_EQ(playerFailure(c.cause, false), c.checked ? F::Offline : c.answering) << n;
+  }
+  // Every reason has a key phrase of its own.
+  QStringList keys;
+  for (F f : {F::NotPlayableHere, F::AddressesNotFetched, F::Unavailable, F::HostRefused, F::Offline})
+    keys << QString::fromUtf8(failureKey(f));
+  keys.removeDuplicates();
+  EXPECT_EQ(keys.size(), 5);
+  EXPECT_FALSE(keys.contains(QString()));
+  EXPECT_EQ(keys.last(), "Please check your Internet Connection");
+}
+
+TEST(Failures, AStreamFailureIsARefusalOnlyWhenTheHostAnsweredWithAnHttpError) {
+  const std::pair<const char*, FailureCause> cases[] = {
+      {"the stream could not be played: loading failed (http: HTTP error 404 File not found)", FailureCause::StreamRefused},
+      {"the player refused a command: error running command (http: HTTP error 403 Forbidden)", FailureCause::StreamRefused},
+      {"the stream could not be played: loading failed (http: HTTP error 503 Service Unavailable)", FailureCause::StreamRefused},
+      {"the stream could not be played: loading failed (tcp: Connection to tcp://127.0.0.1:9 failed: Connection refused)",
+       FailureCause::StreamBroken},
+      {"the stream could not be played: unrecognized file format (http: Stream ends prematurely at 112, should be 100000)",
+       FailureCause::StreamBroken},
+      {"the stream could not be played: loading failed", FailureCause::StreamBroken},
+      {"the stream could not be played: loading failed (http: HTTP error 3000)", FailureCause::StreamBroken},
+  };
+  for (const auto& [detail, cause] : cases) EXPECT_EQ(streamFailureCause(QString::fromLatin1(detail)), cause) << detail;
+}
+
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(PlayerJourney, AStreamThatCannotBeHadSaysWhyAndPlaysOnceItCanBe) {
   server->admin("POST", "/__admin/faults", QStringLiteral(R"({"path":"%1","times":-1,"status":404})").arg(k720).toUtf8());
   openFreeLesson(app);
   ASSERT_TRUE(app.waitFor("videoFailure", 30000));
-  EXPECT_FALSE(app.property("videoFailureReason", "text").toString().isEmpty());
+  // The host's refusal, not the network (the demo server's Arabic table).
+  EXPECT_EQ(app.property("videoFailureReason", "text").toString(), QString::fromUtf8("رفض مستضيف الفيديو البث أو قطعه"));
   EXPECT_TRUE(shown(app, "videoFailureRetry"));
   EXPECT_FALSE(shown(app, "videoStage"));
   EXPECT_FALSE(shown(app, "offlinePanel")) << "the server is there";
@@ -173,6 +174,8 @@ TEST_F(PlayerJourney, AStreamThatCannotBeHadSaysWhyAndPlaysOnceItCanBe) {
   ASSERT_TRUE(app.waitFor("videoFailure", 30000));
   EXPECT_TRUE(shown(app, "videoFailureRetry"));
   EXPECT_FALSE(shown(app, "videoStage"));
+  // A connection nobody answers while the server does not answer either: the network, not the host.
+  EXPECT_EQ(app.property("videoFailureReason", "text").toString(), QString::fromUtf8("يرجى التحقق من اتصالك بالإنترنت"));
   EXPECT_TRUE(app.waitFor("offlinePanel", 20000)) << "the offline panel over the player";
   app.screenshot(artifactsDir() + "/player-offline.png");
   server = std::make_unique<Devserver>(QStringList{"--port", QString::number(port)});

@@ -93,6 +93,11 @@ MpvPlayer::MpvPlayer(QObject* parent) : MediaPlayer(parent) {
           QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::render, Qt::QueuedConnection);
         },
         this);
+  // The network library's warnings say how a stream failed (an HTTP error status or a broken connection):
+  // the core's own error for both is "loading failed". libmpv hands the library's log to one core of the
+  // process only (the first made while no other lives): a failure without these words is left to the
+  // screen's other means of telling.
+  mpv_request_log_messages(mpv_, "warn");
   // The core pauses itself while its cache runs dry: the picture is waiting for data.
   mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_set_wakeup_callback(
@@ -119,6 +124,8 @@ void MpvPlayer::open(const QString& url, double startSeconds, bool paused) {
   }
   const QByteArray options = "start=" + number(std::max(0.0, startSeconds)).toLatin1() + ",pause=" + (paused ? "yes" : "no");
   ++opening_;
+  connectionLog_.clear();
+  failure_.clear();
   pictureSinceOpen_ = false;
   setBuffering(true);
   commandAsync(mpv_, {{"name", "loadfile"}, {"url", url.toUtf8()}, {"flags", "replace"}, {"options", options}},
@@ -200,7 +207,15 @@ void MpvPlayer::setFrameSize(QSize size) {
 void MpvPlayer::drain() {
   while (mpv_) {
     mpv_event* event = mpv_wait_event(mpv_, 0);
-    if (event->event_id == MPV_EVENT_NONE) break;
+    if (event->event_id == MPV_EVENT_NONE) {
+      // Every log line about the failure has been read by now: the failure names what the host said.
+      if (!failure_.isEmpty()) {
+        const QString what = connectionLog_.isEmpty() ? failure_ : failure_ + QStringLiteral(" (") + connectionLog_ + ')';
+        failure_.clear();
+        emit failed(what);
+      }
+      break;
+    }
     switch (event->event_id) {
       case MPV_EVENT_FILE_LOADED: {
         char* path = mpv_get_property_string(mpv_, "path");
@@ -211,10 +226,8 @@ void MpvPlayer::drain() {
       }
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(event->data);
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-          setBuffering(false);
-          emit failed(QStringLiteral("the stream could not be played: ") + QString::fromUtf8(mpv_error_string(end->error)));
-        }
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+          failOpenStream(QStringLiteral("the stream could not be played: ") + QString::fromUtf8(mpv_error_string(end->error)));
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE: {
@@ -235,16 +248,28 @@ void MpvPlayer::drain() {
         // being fetched when another stream opens. Nor does a move the core cannot make.
         const std::uint64_t tag = event->reply_userdata;
         const bool current = (tag >> kKindBits) == opening_ && (tag & ((1u << kKindBits) - 1)) != OtherCommand;
-        if (event->error < 0 && current) {
-          setBuffering(false);
-          emit failed(QStringLiteral("the player refused a command: ") + QString::fromUtf8(mpv_error_string(event->error)));
-        }
+        if (event->error < 0 && current)
+          failOpenStream(QStringLiteral("the player refused a command: ") + QString::fromUtf8(mpv_error_string(event->error)));
+        break;
+      }
+      case MPV_EVENT_LOG_MESSAGE: {
+        const auto* message = static_cast<mpv_event_log_message*>(event->data);
+        const QString text = QString::fromUtf8(message->text).trimmed();
+        if (std::strcmp(message->prefix, "ffmpeg") == 0 &&
+            (text.startsWith(QLatin1String("http:")) || text.startsWith(QLatin1String("tcp:")) ||
+             text.startsWith(QLatin1String("tls:"))))
+          connectionLog_ = text;
         break;
       }
       default:
         break;
     }
   }
+}
+
+void MpvPlayer::failOpenStream(const QString& what) {
+  setBuffering(false);
+  if (failure_.isEmpty()) failure_ = what;
 }
 
 void MpvPlayer::render() {

@@ -63,6 +63,8 @@ class MpvPlayer : public MediaPlayer {
   void drain();
   void render();
   void setBuffering(bool buffering);
+  // The player failed the open stream: said once the events and log lines waiting have been read.
+  void failOpenStream(const QString& what);
 
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
@@ -74,6 +76,10 @@ class MpvPlayer : public MediaPlayer {
   bool pictureSinceOpen_ = false;
   // Counts the streams opened: a command's reply names the one it was sent for.
   std::uint64_t opening_ = 0;
+  // The network library's latest word on the open stream's connection ("http: HTTP error 404 Not Found",
+  // "tcp: Connection to … failed: Connection refused"), which a failure carries; and the failure to say.
+  QString connectionLog_;
+  QString failure_;
 };
 
 // The video view: the player's latest picture, fitted inside the item on black.

@@ -34,6 +34,9 @@ YQPlayerState::YQPlayerState(QObject* parent)
     : QObject(parent),
       load_(new LoadState({}, this)),
       resolver_([](QString id) { return StreamResolver::manifest(std::move(id)); }),
+      serverCheck_([](QObject* context, std::function<void(bool)> done) {
+        ConnectivityMonitor::instance()->checkServer(context, std::move(done));
+      }),
       random_([] { return QRandomGenerator::global()->generateDouble(); }) {
   load_->setRetry([this] {
     retries_ = 0;
@@ -121,9 +124,7 @@ void YQPlayerState::open(const QString& address, const QString& title, const QSt
   watermarkTimer_.start();
   if (videoId_.isEmpty()) {
     // Nothing to ask the resolver for (a lesson hosted elsewhere): the screen says so.
-    setLoadingStreams(false);
-    load_->fail(load_->begin(), FailureReason::Unreadable);
-    diagnostic(QStringLiteral("Error fetching video/audio: not a YouTube video address: ") + address);
+    fail(VideoRules::FailureCause::NotYouTube, QStringLiteral("not a YouTube video address: ") + address);
     return;
   }
   fetchVideoQualities();
@@ -135,58 +136,78 @@ void YQPlayerState::fetchVideoQualities() {
   setLoadingStreams(true);
   const int ticket = load_->begin();
   runLogged([](QPointer<YQPlayerState> self, int ticket, Resolver resolve, QString id) -> QCoro::Task<void> {
+    using VideoRules::FailureCause;
     VideoRules::Manifest manifest;
     QString error;
-    bool unavailable = false;
-    FailureReason reason = FailureReason::None;
+    FailureCause cause = FailureCause::ResolverFailed;
     try {
       manifest = co_await resolve(id);
     } catch (const VideoUnavailableException& e) {
       error = QStringLiteral("VideoUnavailableException: ") + QString::fromUtf8(e.what());
-      unavailable = true;
-      reason = FailureReason::ServerError;
+      cause = FailureCause::Unavailable;
     } catch (const VideoRules::ManifestError& e) {
       error = QString::fromUtf8(e.what());
-      reason = FailureReason::Unreadable;
+      cause = FailureCause::ResolverUnreadable;
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
-      reason = FailureReason::Offline;
     }
     // A closed screen, or a newer fetch, takes nothing from this one.
     if (!self || self->closed_ || !self->load_->current(ticket)) co_return;
-    self->fetched(ticket, std::move(manifest), error, unavailable, reason);
+    self->fetched(std::move(manifest), error, cause);
   }(QPointer<YQPlayerState>(this), ticket, resolver_, videoId_));
 }
 
-void YQPlayerState::fetched(int ticket, VideoRules::Manifest manifest, const QString& error, bool unavailable,
-                            FailureReason reason) {
-  if (error.isEmpty() && (manifest.videoOnly.empty() || manifest.audioOnly.empty())) {
-    reason = FailureReason::Unreadable;
-    fetched(ticket, {}, manifest.videoOnly.empty() ? QStringLiteral("the video has no video-only stream")
-                                                   : QStringLiteral("the video has no audio-only stream"),
-            false, reason);
+void YQPlayerState::fetched(VideoRules::Manifest manifest, const QString& error, VideoRules::FailureCause cause) {
+  using VideoRules::FailureCause;
+  if (!error.isEmpty()) {
+    // An unavailable video is settled by the reload that its log line starts.
+    if (cause == FailureCause::Unavailable) {
+      setLoadingStreams(false);
+      diagnostic(QStringLiteral("Error fetching video/audio: ") + error);
+    } else {
+      fail(cause, error);
+    }
     return;
   }
-  if (!error.isEmpty()) {
-    setLoadingStreams(false);
-    // An unavailable video is settled by the reload that its log line starts.
-    if (!unavailable) load_->fail(ticket, reason);
-    if (reason == FailureReason::Offline) ConnectivityMonitor::instance()->noteFailure(false);
-    diagnostic(QStringLiteral("Error fetching video/audio: ") + error);
+  if (manifest.videoOnly.empty() || manifest.audioOnly.empty()) {
+    fail(FailureCause::NoPlayableStream, manifest.videoOnly.empty() ? QStringLiteral("the video has no video-only stream")
+                                                                    : QStringLiteral("the video has no audio-only stream"));
     return;
   }
   retries_ = 0;
   audio_ = std::move(manifest.audioOnly);
   assignVideoQualities(manifest.videoOnly);
   if (qualities_.empty()) {
-    fetched(ticket, {}, QStringLiteral("the video has no mp4 stream"), false, FailureReason::Unreadable);
+    fail(FailureCause::NoPlayableStream, QStringLiteral("the video has no mp4 stream"));
     return;
   }
   selected_ = VideoRules::initialQualityIndex(playerKind_, qualities_, displayHeight_);
   emit qualitiesChanged();
-  load_->succeed(ticket);
+  load_->succeed(load_->begin());
   setLoadingStreams(false);
   initialiseVideoPlayer();
+}
+
+void YQPlayerState::fail(VideoRules::FailureCause cause, const QString& detail) {
+  if (closed_) return;
+  diagnostic(QStringLiteral("Error fetching video/audio: ") + detail);
+  const int ticket = load_->begin();
+  const auto settle = [this, ticket, cause](bool serverAnswers) {
+    if (closed_ || !load_->current(ticket)) return;
+    const VideoRules::PlayerFailure failure = VideoRules::playerFailure(cause, serverAnswers);
+    const FailureReason reason = failure == VideoRules::PlayerFailure::Offline ? FailureReason::Offline
+                                 : failure == VideoRules::PlayerFailure::NotPlayableHere ? FailureReason::Unreadable
+                                                                                         : FailureReason::ServerError;
+    setLoadingStreams(false);
+    load_->fail(ticket, reason, QString::fromUtf8(VideoRules::failureKey(failure)));
+  };
+  if (!VideoRules::needsServerCheck(cause) || !serverCheck_) {
+    settle(true);
+    return;
+  }
+  // Until the server has answered or not, the screen stays busy: it says nothing it does not know.
+  setLoadingStreams(true);
+  serverCheck_(this, settle);
 }
 
 void YQPlayerState::assignVideoQualities(const std::vector<VideoRules::StreamInfo>& videoOnly) {
@@ -222,8 +243,7 @@ void YQPlayerState::openSelected(double startSeconds, bool paused) {
   stallTimer_.stop();
   pendingAudio_ = audio && webAddress(audio->url) ? audio->url : QString();
   if (!webAddress(stream.url)) {
-    load_->fail(load_->begin(), FailureReason::Unreadable);
-    diagnostic(QStringLiteral("Error fetching video/audio: not a web address: ") + stream.url);
+    fail(VideoRules::FailureCause::NoPlayableStream, QStringLiteral("not a web address: ") + stream.url);
     return;
   }
   openedUrl_ = stream.url;
@@ -242,10 +262,9 @@ void YQPlayerState::playerFailed(const QString& reason) {
   attachTimer_.stop();
   stallTimer_.stop();
   openedUrl_.clear();
-  load_->fail(load_->begin(), FailureReason::Offline);
-  // A stream that cannot be had may be the network gone: the server is asked, and the window says so.
-  ConnectivityMonitor::instance()->noteFailure(false);
-  diagnostic(QStringLiteral("Error fetching video/audio: ") + reason);
+  // A stream refused with an HTTP error is the host's doing; one that broke may be the network gone, which
+  // the server's answer tells (and the window then says so).
+  fail(VideoRules::streamFailureCause(reason), reason);
 }
 
 void YQPlayerState::setDisplayHeight(int height) {
@@ -388,7 +407,7 @@ void YQPlayerState::reloadPage() {
   const int delay = VideoRules::unavailableRetryDelayMs(retries_ + 1);
   if (delay < 0) {
     // Asked often enough: the screen says the video cannot be had, with "Retry".
-    load_->fail(load_->begin(), FailureReason::ServerError);
+    fail(VideoRules::FailureCause::Unavailable, QStringLiteral("the video stayed unavailable"));
     return;
   }
   ++retries_;

@@ -55,6 +55,8 @@ class YQPlayerState : public QObject {
   Q_PROPERTY(double resumedFrom READ resumedFrom NOTIFY resumedFromChanged)
  public:
   using Resolver = std::function<QCoro::Task<VideoRules::Manifest>(QString videoId)>;
+  // Asks whether the LMS server answers; the answer goes to `done` unless `context` has gone.
+  using ServerCheck = std::function<void(QObject* context, std::function<void(bool answers)> done)>;
 
   explicit YQPlayerState(QObject* parent = nullptr);
   ~YQPlayerState() override;
@@ -63,6 +65,9 @@ class YQPlayerState : public QObject {
   // watermark, numbers in [0, 1).
   void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
   void setRandom(std::function<double()> random) { random_ = std::move(random); }
+  // How a failure that may be the network learns whether the server answers (the connectivity monitor's
+  // probe unless a test gives another).
+  void setServerCheck(ServerCheck check) { serverCheck_ = std::move(check); }
 
   QString videoId() const { return videoId_; }
   QString videoTitle() const { return videoTitle_; }
@@ -128,7 +133,10 @@ class YQPlayerState : public QObject {
   void resumedFromChanged();
 
  private:
-  void fetched(int ticket, VideoRules::Manifest manifest, const QString& error, bool unavailable, FailureReason reason);
+  void fetched(VideoRules::Manifest manifest, const QString& error, VideoRules::FailureCause cause);
+  // The screen says why the video cannot be played (after asking the server when the cause may be the
+  // network), with "Retry"; `detail` goes to the diagnostic log.
+  void fail(VideoRules::FailureCause cause, const QString& detail);
   void assignVideoQualities(const std::vector<VideoRules::StreamInfo>& videoOnly);
   void initialiseVideoPlayer();
   void openSelected(double startSeconds, bool paused);
@@ -145,6 +153,7 @@ class YQPlayerState : public QObject {
 
   LoadState* load_;
   Resolver resolver_;
+  ServerCheck serverCheck_;
   std::function<double()> random_;
   QPointer<MediaPlayer> player_;
   QString videoId_, videoTitle_, watermarkText_;

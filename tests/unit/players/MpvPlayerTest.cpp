@@ -24,6 +24,11 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // Serves a folder of media like a video host: ranges, a refused address, a stream that stops coming
@@ -74,6 +79,18 @@ class FakeVideoHost {
     thread_.join();
   }
   QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  // A loopback port where nothing listens (bound and closed again).
+  static int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+  }
   std::vector<std::string> log() {
     std::lock_guard lock(mutex_);
     return log_;
@@ -250,21 +267,43 @@ TEST_F(MpvPlayback, AnAudioTrackStillComingWhenAnotherStreamOpensIsNoFailureOneO
   EXPECT_TRUE(failures.isEmpty()) << failures.value(0).value(0).toString().toStdString();
   // An audio track of the stream now open that cannot be had is one.
   player.addAudio(g_host->origin() + "/a/missing.m4a");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+  // It names the host's answer: a refusal, not a broken connection.
+  const QString detail = failures.value(0).value(0).toString();
+  EXPECT_EQ(VideoRules::streamFailureCause(detail), VideoRules::FailureCause::StreamRefused) << detail.toStdString();
 }
 
-TEST_F(MpvPlayback, ARefusedStreamAndAnUnavailableVideoEndInAMessage) {
-  putManifest("refusedvid1", QByteArray(R"({"id":"refusedvid1","formats":[
+TEST_F(MpvPlayback, ARefusedStreamABrokenConnectionAndAnUnavailableVideoEachSayWhy) {
+  // The host refuses the stream (403), or nothing listens where it should be (a refused connection), while
+  // the LMS server does not answer either: only the second may be the network gone.
+  const QString closedPort = QStringLiteral("http://127.0.0.1:%1/v/136.mp4").arg(g_host->closedPort());
+  const struct {
+    const char* id;
+    QString videoUrl;
+    const char* key;
+    int checks;
+  } cases[] = {
+      {"refusedvid1", "https://media.example.test/v/refused.mp4", "The video host refused or broke off the stream", 0},
+      {"nolistener1", closedPort, "Please check your Internet Connection", 1},
+  };
+  for (const auto& c : cases) {
+    putManifest(c.id, QStringLiteral(R"({"id":"%1","formats":[
       {"format_id":"140","ext":"m4a","acodec":"mp4a.40.2","vcodec":"none","abr":129.5,"tbr":129.5,
        "url":"https://media.example.test/a/140.m4a"},
       {"format_id":"136","ext":"mp4","acodec":"none","vcodec":"avc1.4d401f","height":720,"width":1280,"tbr":2300,
-       "url":"https://media.example.test/v/refused.mp4"}]})"));
-  {
+       "url":"%2"}]})").arg(c.id, c.videoUrl).toUtf8());
     MpvPlayer player;
     YQPlayerState state;
+    int checks = 0;
+    state.setServerCheck([&](QObject*, std::function<void(bool)> done) {
+      ++checks;
+      done(false);
+    });
     state.setPlayer(&player);
-    state.open("https://www.youtube.com/watch?v=refusedvid1", "Lesson 1", "w");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 30000));
+    state.open(QStringLiteral("https://www.youtube.com/watch?v=") + c.id, "Lesson 1", "w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 30000)) << c.id;
+    EXPECT_EQ(state.load()->reasonText(), c.key) << c.id;
+    EXPECT_EQ(checks, c.checks) << c.id;
     EXPECT_EQ(player.frames(), 0);
   }
   QFile(manifests.filePath("unavailabl1.unavailable")).open(QIODevice::WriteOnly);
@@ -274,6 +313,7 @@ TEST_F(MpvPlayback, ARefusedStreamAndAnUnavailableVideoEndInAMessage) {
   state.open("https://www.youtube.com/watch?v=unavailabl1", "Lesson 1", "w");
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->failed(); }, 20000));
   EXPECT_EQ(runs("unavailabl1"), 3) << "the first run and two more";
+  EXPECT_EQ(state.load()->reasonText(), "This video is unavailable");
 }
 
 }  // namespace

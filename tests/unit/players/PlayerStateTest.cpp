@@ -202,6 +202,7 @@ TEST_F(PlayerState, AnUnavailableVideoIsAskedTwiceMoreTwoSecondsApartThenFails) 
   const qint64 took = clock.elapsed();
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(resolver.asked.size(), 3);
+  EXPECT_EQ(state.load()->reasonText(), "This video is unavailable");
   EXPECT_GE(took, 2 * VideoRules::unavailableRetryDelayMs(1) - 100);
   EXPECT_FALSE(state.isLoadingStreams());
   EXPECT_NE(log.find("Error fetching video/audio: VideoUnavailableException"), std::string::npos) << log;
@@ -215,44 +216,93 @@ TEST_F(PlayerState, AnUnavailableVideoIsAskedTwiceMoreTwoSecondsApartThenFails) 
   EXPECT_EQ(player.calls("open").size(), 1);
 }
 
-TEST_F(PlayerState, EveryOtherFailureEndsInAMessageWithRetry) {
+TEST_F(PlayerState, EveryOtherFailureSaysItsOwnReasonWithRetry) {
+  const QString notHere = "This lesson's video can't be played in this app";
+  const QString noAddresses = "The video's addresses could not be fetched";
+  const QString offline = "Please check your Internet Connection";
   struct Case {
     const char* what;
     ScriptedResolver::Answer answer;
     const char* address;
-    FailureReason reason;
+    bool serverAnswers;
+    QString key;
+    int checks;  // the server asked whether it answers
   };
+  const auto failing = [] { throw ResolverError("the video resolver failed"); };
   const Case cases[] = {
-      {"not a YouTube address", {}, "https://player.vdocipher.com/v2/?otp=1", FailureReason::Unreadable},
-      {"resolver failing", {std::nullopt, [] { throw ResolverError("the video resolver failed"); }}, kAddress,
-       FailureReason::Offline},
-      {"not a manifest", {std::nullopt, [] { throw VideoRules::ManifestError("not JSON"); }}, kAddress,
-       FailureReason::Unreadable},
-      {"no audio", {manifestFile("no-audio.json"), {}}, kAddress, FailureReason::Unreadable},
-      {"no video", {manifestFile("no-video.json"), {}}, kAddress, FailureReason::Unreadable},
+      {"not a YouTube address", {}, "https://player.vdocipher.com/v2/?otp=1", false, notHere, 0},
+      {"resolver failing, server there", {std::nullopt, failing}, kAddress, true, noAddresses, 1},
+      {"resolver failing, server gone", {std::nullopt, failing}, kAddress, false, offline, 1},
+      {"not a manifest", {std::nullopt, [] { throw VideoRules::ManifestError("not JSON"); }}, kAddress, false,
+       noAddresses, 0},
+      {"no audio", {manifestFile("no-audio.json"), {}}, kAddress, false, notHere, 0},
+      {"no video", {manifestFile("no-video.json"), {}}, kAddress, false, notHere, 0},
   };
   for (const Case& c : cases) {
     RecordingPlayer p;
     ScriptedResolver r;
     r.answers.push_back(c.answer);
     YQPlayerState s;
+    int checks = 0;
+    s.setServerCheck([&](QObject*, std::function<void(bool)> done) {
+      ++checks;
+      done(c.serverAnswers);
+    });
     s.setResolver(r.resolver());
     s.setPlayer(&p);
     s.open(c.address, "Lesson", "w");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.load()->failed(); }, 5000)) << c.what;
-    EXPECT_EQ(s.load()->reason(), c.reason) << c.what;
+    EXPECT_EQ(s.load()->reasonText(), c.key) << c.what;
+    EXPECT_EQ(checks, c.checks) << c.what;
     EXPECT_FALSE(s.isLoadingStreams()) << c.what;
     EXPECT_TRUE(p.calls("open").isEmpty()) << c.what;
   }
 
-  // A stream the player cannot open (403, cut off): a message with Retry, which asks for fresh addresses.
+  // A stream the player cannot open. The host answering with an HTTP error is the host's refusal, without
+  // asking the server.
+  const QString refused = "The video host refused or broke off the stream";
+  std::function<void(bool)> pending;
+  int checks = 0;
+  state.setServerCheck([&](QObject*, std::function<void(bool)> done) {
+    ++checks;
+    pending = std::move(done);
+  });
   openWith(manifestFile("six-heights.json"));
-  emit player.failed("HTTP error 403 Forbidden");
+  emit player.failed("the stream could not be played: loading failed (http: HTTP error 403 Forbidden)");
   EXPECT_TRUE(state.load()->failed());
+  EXPECT_EQ(state.load()->reasonText(), refused);
+  EXPECT_EQ(checks, 0);
+  // "Retry" asks for fresh addresses; a stream that then breaks may be the network: until the server's
+  // answer is in, the screen is busy and says nothing.
   resolver.answers.push_back({manifestFile("six-heights.json"), {}});
   state.load()->retry();
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
   EXPECT_EQ(player.calls("open").size(), 2);
+  emit player.failed("the stream could not be played: loading failed (tcp: Connection to tcp://h:443 failed: Connection refused)");
+  ASSERT_EQ(checks, 1);
+  EXPECT_FALSE(state.load()->failed());
+  EXPECT_TRUE(state.isLoadingStreams());
+  pending(false);
+  EXPECT_EQ(state.load()->reasonText(), offline);
+  EXPECT_FALSE(state.isLoadingStreams());
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.load()->retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
+  emit player.failed("the stream could not be played: unrecognized file format (http: Stream ends prematurely at 112)");
+  ASSERT_EQ(checks, 2);
+  pending(true);
+  EXPECT_EQ(state.load()->reasonText(), refused);
+  // An answer that comes after "Retry" started another load says nothing.
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.load()->retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
+  emit player.failed("the stream could not be played: loading failed");
+  ASSERT_EQ(checks, 3);
+  resolver.answers.push_back({manifestFile("six-heights.json"), {}});
+  state.load()->retry();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.load()->loaded(); }, 5000));
+  pending(false);
+  EXPECT_TRUE(state.load()->loaded());
 }
 
 TEST_F(PlayerState, ClosingStopsTheTimersAndThePlayerAndDropsWhatComesLater) {

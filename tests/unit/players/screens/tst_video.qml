@@ -5,8 +5,8 @@ import QtTest
 import Vellora
 
 // The video player over the demo server's stand-in video host: loading, playing with the watermark, the
-// settings, quality and speed sheets with their selections, a quality change, and a lesson that is no
-// YouTube video; pictures of each.
+// settings, quality and speed sheets with their selections, a quality change, a lesson that is no
+// YouTube video and a stream the host refuses, each with its own reason; pictures of each.
 Item {
     id: root
     width: 1000
@@ -157,10 +157,42 @@ Item {
             verify(!child("videoStage").visible);
             verify(!child("videoLoading").visible);
             verify(page.frames === 0);
-            verify(child("videoFailureReason").text !== "");
+            says("This lesson's video can't be played in this app");
+            verify(shown("videoFailureRetry"));
             verify(page.videoState.load.failed);
             picture("video-failed");
             navigator.pop(StackView.Immediate);
+        }
+
+        function test_3_a_stream_the_host_refuses() {
+            // The host answers the stream's address with 404 (an expired address): its refusal, not the network.
+            const page = open("https://www.youtube.com/watch?v=hostRefuses");
+            tryVerify(() => child("videoFailure").visible, 20000);
+            verify(!child("videoStage").visible);
+            verify(page.frames === 0);
+            says("The video host refused or broke off the stream");
+            verify(shown("videoFailureRetry"));
+            picture("video-host-refused");
+            navigator.pop(StackView.Immediate);
+        }
+
+        // Whether an item of that name is on the screen (the failure's compact and block forms share names).
+        function shown(name) {
+            const walk = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const c = item.children[i];
+                    if ((c.objectName === name && c.visible) || (c.visible && walk(c))) return true;
+                }
+                return false;
+            };
+            return walk(current());
+        }
+        // The failure's text is the key phrase's own, translated where the table is Arabic.
+        function says(key) {
+            const text = child("videoFailureReason").text;
+            compare(text, root.site.lookup(key));
+            if (root.site.currentCode === "ar")
+                verify(text !== key, "no Arabic text for " + key);
         }
     }
 }

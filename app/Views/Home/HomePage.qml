@@ -10,7 +10,9 @@ Page {
     readonly property var home: Registry.get("HomeController")
     Component.onCompleted: if (home) home.useNavigation(Navigation)
     readonly property bool dark: ThemeService.dark
-    readonly property bool busy: home ? home.listsBusy : false
+    // The lists' loading state, followed while the page is shown: a reload of another screen's list (F5 on
+    // all courses, above this page) must not empty and rebuild the strips nobody sees.
+    readonly property bool busy: home && visible ? home.listsBusy : false
     // A list whose load failed shows why and "Retry" in its place, never its empty text.
     readonly property bool categoriesFailed: home ? home.topCategoriesState.failed : false
     readonly property bool popularFailed: home ? home.popularState.failed : false

@@ -92,6 +92,9 @@ Item {
         }
 
         function test_3_all_courses_search_and_filter() {
+            const home = current();
+            tryVerify(() => findChild(home, "featuredCard0") !== null, 5000);
+            const homeCard = findChild(home, "featuredCard0");
             Navigation.push(Qt.resolvedUrl("qrc:/Vellora/Views/Home/AllCourseView.qml"), {});
             const page = current();
             compare(page.objectName, "allCourseView");
@@ -130,6 +133,10 @@ Item {
             picture("filter-result");
             mouseClick(reset);
             tryVerify(() => !root.home.filterOn && root.home.courseList.count === all, 10000);
+            tryVerify(() => !root.home.listsBusy, 10000);
+            // The home page under this one kept its strips through these loads: nobody saw them, so they
+            // were neither emptied nor built again.
+            compare(findChild(home, "featuredCard0"), homeCard);
             backToHome();
         }
 

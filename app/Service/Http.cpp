@@ -19,6 +19,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <zlib.h>
+
 #include "utils/Async.h"
 
 #include <algorithm>
@@ -64,8 +66,9 @@ QNetworkRequest makeRequest(const QString& url, HeaderGroup group, int timeoutMs
 }
 
 // `server`: the request went to the LMS server, so its outcome tells whether the server can be reached (a
-// payment provider's does not).
-QCoro::Task<HttpAnswer> finish(QNetworkReply* raw, bool server = true) {
+// payment provider's does not). `packed`: the request offered its own encodings, and the body is kept as it
+// came (HttpAnswer::packing).
+QCoro::Task<HttpAnswer> finish(QNetworkReply* raw, bool server = true, bool packed = false) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
   // The reply's finished signal; then back to the application's thread whatever thread signalled.
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -83,6 +86,10 @@ QCoro::Task<HttpAnswer> finish(QNetworkReply* raw, bool server = true) {
   }
   if (server) connectivity->noteAnswer();
   answer.status = status.toInt();
+  if (packed) {
+    answer.packing = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (answer.packing == "identity") answer.packing.clear();
+  }
   // A 200 whose body did not arrive whole is a failure of the network, not an answer.
   if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
     throw NetworkError(reply->errorString().toStdString(), NetworkError::CutShort);
@@ -200,6 +207,58 @@ QString encode(const QString& value) { return QString::fromLatin1(QUrl::toPercen
 
 QCoro::Task<HttpAnswer> get(QString path, HeaderGroup headers) {
   co_return co_await finish(sendOnce(makeRequest(apiUrl(path), headers), "GET", QByteArray()));
+}
+
+QCoro::Task<HttpAnswer> getPacked(QString path, HeaderGroup headers) {
+  QNetworkRequest request = makeRequest(apiUrl(path), headers);
+  // Offered here, the network layer leaves the body as it comes (it would otherwise unpack it on this thread).
+  request.setRawHeader("Accept-Encoding", "gzip, deflate");
+  co_return co_await finish(sendOnce(request, "GET", QByteArray()), /*server=*/true, /*packed=*/true);
+}
+
+QByteArray plainBody(const HttpAnswer& answer) {
+  const QByteArray& packing = answer.packing;
+  if (packing.isEmpty()) return answer.body;
+  const bool gzip = packing == "gzip" || packing == "x-gzip";
+  if (!gzip && packing != "deflate")
+    throw UnreadableAnswer("the answer is packed as \"" + packing.toStdString() + "\", which was not offered");
+  // "deflate" is a zlib stream by the standard; some servers send the bare deflate data instead.
+  const int firstWindow = gzip ? 16 + MAX_WBITS : MAX_WBITS;
+  for (const int window : {firstWindow, -MAX_WBITS}) {
+    z_stream stream{};
+    if (inflateInit2(&stream, window) != Z_OK) throw std::bad_alloc();
+    QByteArray out;
+    out.resize(std::max<qsizetype>(4096, answer.body.size() * 8));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(answer.body.constData()));
+    stream.avail_in = static_cast<uInt>(answer.body.size());
+    qsizetype written = 0;
+    int result = Z_OK;
+    while (true) {
+      if (written == out.size()) out.resize(out.size() * 2);
+      stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+      stream.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - written, 1 << 30));
+      const uInt room = stream.avail_out;
+      result = inflate(&stream, Z_NO_FLUSH);
+      written += room - stream.avail_out;
+      // The network layer's own guard against a small answer that unpacks to a huge one: past 10 MiB, at
+      // most 40 times the packed size.
+      if (written >= 10 * 1024 * 1024 && written > 40 * answer.body.size()) {
+        inflateEnd(&stream);
+        throw UnreadableAnswer("the answer unpacks to more than 40 times its size");
+      }
+      // A gzip body may hold several members one after another.
+      if (result == Z_STREAM_END && gzip && stream.avail_in > 0 && inflateReset(&stream) == Z_OK) continue;
+      if (result != Z_OK) break;
+      if (stream.avail_in == 0 && stream.avail_out > 0) break;  // all read, and the stream did not end
+    }
+    const bool triedWrapped = window == MAX_WBITS && written == 0 && result == Z_DATA_ERROR;
+    inflateEnd(&stream);
+    if (triedWrapped) continue;
+    if (result != Z_STREAM_END) throw NetworkError("the answer's packed body did not arrive whole", NetworkError::CutShort);
+    out.truncate(written);
+    return out;
+  }
+  throw NetworkError("the answer's packed body did not arrive whole", NetworkError::CutShort);
 }
 
 QCoro::Task<HttpAnswer> getUrl(QString url, HeaderGroup headers) {

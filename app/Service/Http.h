@@ -63,6 +63,9 @@ struct FilePart {
 struct HttpAnswer {
   int status = 0;
   QByteArray body;
+  // How `body` is packed when it was kept as it came (Http::getPacked): the answer's Content-Encoding,
+  // "gzip" or "deflate"; empty for a plain body.
+  QByteArray packing;
 };
 
 namespace Http {
@@ -79,6 +82,14 @@ QCoro::Task<HttpAnswer> postJson(QString path, QByteArray json, HeaderGroup head
 QCoro::Task<HttpAnswer> postForm(QString path, QList<QPair<QString, QString>> fields, HeaderGroup headers,
                                  std::optional<FilePart> file = std::nullopt);
 QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers);
+
+// A GET whose body is kept as it came, compressed or not (HttpAnswer::packing), so that a large answer is
+// unpacked where it is read, on the decoding thread, instead of on the app's thread as it arrives.
+QCoro::Task<HttpAnswer> getPacked(QString path, HeaderGroup headers);
+// The plain text of an answer's body, unpacked when it came compressed; any thread. A compressed body that
+// does not unpack whole is an answer cut short (NetworkError::CutShort); one packed in a way this client did
+// not offer, or that unpacks past the safe ratio, does not read (UnreadableAnswer).
+QByteArray plainBody(const HttpAnswer& answer);
 
 // Absolute address (outside the API base), e.g. the site settings use the base too; kept for the few
 // callers that address the server origin.

@@ -15,12 +15,12 @@
 namespace {
 
 QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
-  const HttpAnswer answer = co_await Http::get(path, HeaderGroup::WithoutToken);
+  const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  // The largest answers: read straight from the text, on the decoding thread.
+  // The largest answers: unpacked and read straight from the text, on the decoding thread.
   AnswerDecoder::Reading<std::vector<Course>> reading;
   co_await AnswerDecoder::run(reading, [&] {
-    const QByteArray& body = answer.body;
+    const QByteArray body = Http::plainBody(answer);
     return RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); });
   });
   co_return reading.take();
@@ -38,10 +38,10 @@ QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> panelRead(QString 
 }  // namespace
 
 QCoro::Task<std::optional<std::vector<TopCategory>>> RemoteServices::fetchTopCat() {
-  const HttpAnswer answer = co_await Http::get(QStringLiteral("/top-categories"), HeaderGroup::WithoutToken);
+  const HttpAnswer answer = co_await Http::getPacked(QStringLiteral("/top-categories"), HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
   AnswerDecoder::Reading<std::vector<TopCategory>> reading;
-  co_await AnswerDecoder::run(reading, [&] { return read([&] { return topCategoryFromArray(dataOf(decode(answer.body))); }); });
+  co_await AnswerDecoder::run(reading, [&] { return read([&] { return topCategoryFromArray(dataOf(decode(Http::plainBody(answer)))); }); });
   co_return reading.take();
 }
 
@@ -95,10 +95,10 @@ QCoro::Task<RemoteServices::Reply> RemoteServices::fetchLanguagesForFilter() {
 
 QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 id) {
   const HttpAnswer answer =
-      co_await Http::get(QStringLiteral("/get-course-details/") + QString::number(id), HeaderGroup::WithoutToken);
+      co_await Http::getPacked(QStringLiteral("/get-course-details/") + QString::number(id), HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
   AnswerDecoder::Reading<CourseMain> reading;
-  co_await AnswerDecoder::run(reading, [&] { return read([&] { return CourseMain::fromJson(dataOf(decode(answer.body))); }); });
+  co_await AnswerDecoder::run(reading, [&] { return read([&] { return CourseMain::fromJson(dataOf(decode(Http::plainBody(answer)))); }); });
   co_return reading.take();
 }
 

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <algorithm>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -477,6 +478,77 @@ TEST(LocalStore, APreferencesFileBeyondTheCapGivesTheDefaults) {
     file.close();
     QCoro::waitFor(LocalStore::open(dir.path(), makeMemorySecretStore()));
     EXPECT_EQ(LocalStore::instance().contains("isDarkMode"), !oversized) << content.size();
+  }
+}
+
+namespace {
+// `text` packed by zlib: window 15 + 16 is gzip, 15 a zlib stream, -15 bare deflate data.
+QByteArray packed(const QByteArray& text, int window) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, window, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(text.size()))), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.truncate(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return out;
+}
+
+// "plain", "network" (cut short), "unreadable", or what else was thrown.
+std::string unpacked(const QByteArray& body, const QByteArray& packing, QByteArray* text = nullptr) {
+  try {
+    const QByteArray plain = Http::plainBody(HttpAnswer{200, body, packing});
+    if (text) *text = plain;
+    return "plain";
+  } catch (const NetworkError& e) {
+    return e.kind == NetworkError::CutShort ? "network" : "other network error";
+  } catch (const UnreadableAnswer&) {
+    return "unreadable";
+  }
+}
+}  // namespace
+
+// A large answer's body is kept as it came and unpacked where it is read: what the server packed is given
+// back whole, whichever of the offered ways it used; a body cut short, packed another way, or unpacking to
+// far more than it was, is not taken for an answer.
+TEST_F(CoreTest, PackedAnswersUnpackWhereTheyAreRead) {
+  std::string list = R"({"data":[)";
+  for (int i = 0; i < 2000; ++i) list += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+  list += "]}";
+  server.answer("/api/list", 200, list);
+  const HttpAnswer answer = QCoro::waitFor(Http::getPacked("/list", HeaderGroup::WithoutToken));
+  EXPECT_EQ(server.requestsTo("/api/list").at(0).header("Accept-Encoding"), "gzip, deflate");
+  EXPECT_EQ(answer.packing, "gzip") << "the body as it came";
+  EXPECT_LT(answer.body.size(), static_cast<qsizetype>(list.size()) / 4);
+  EXPECT_EQ(Http::plainBody(answer).toStdString(), list);
+
+  const QByteArray text = QByteArray::fromStdString(list);
+  const QByteArray gzip = packed(text, 15 + 16);
+  struct Case {
+    const char* what;
+    QByteArray body, packing;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"plain", text, "", "plain"},
+      {"gzip", gzip, "gzip", "plain"},
+      {"x-gzip", gzip, "x-gzip", "plain"},
+      {"two gzip members", packed(text.left(100), 31) + packed(text.mid(100), 31), "gzip", "plain"},
+      {"deflate as a zlib stream", packed(text, 15), "deflate", "plain"},
+      {"deflate as bare data", packed(text, -15), "deflate", "plain"},
+      {"gzip cut short", gzip.left(gzip.size() / 2), "gzip", "network"},
+      {"gzip without its end", gzip.chopped(8), "gzip", "network"},
+      {"not gzip at all", text, "gzip", "network"},
+      {"packed in a way not offered", gzip, "br", "unreadable"},
+      {"unpacks past 40 times its size", packed(QByteArray(16 * 1024 * 1024, ' '), 31), "gzip", "unreadable"},
+  };
+  for (const Case& c : cases) {
+    QByteArray plain;
+    EXPECT_EQ(unpacked(c.body, c.packing, &plain), c.outcome) << c.what;
+    if (c.outcome == "plain") EXPECT_EQ(plain, text) << c.what;
   }
 }
 

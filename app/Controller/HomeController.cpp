@@ -1,5 +1,6 @@
 #include "HomeController.h"
 #include "MyCourseController.h"
+#include "AnswerDecoder.h"
 #include "utils/Async.h"
 #include "utils/BenchMarks.h"
 
@@ -216,12 +217,12 @@ QVariantList CatalogueRulesObject::starStates(double rating) {
 // Course list model
 
 int CourseListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(courses_.size());
+  return parent.isValid() ? 0 : count();
 }
 
 QVariant CourseListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-  const Course& c = courses_[static_cast<std::size_t>(index.row())];
+  const Course& c = (*rows_)[static_cast<std::size_t>(index.row())];
   switch (role) {
     case CourseIdRole: return QVariant::fromValue(static_cast<int>(c.id));
     case TitleRole: return QString::fromStdString(c.title);
@@ -242,25 +243,29 @@ QHash<int, QByteArray> CourseListModel::roleNames() const {
           {BadgeFreeRole, "badgeFree"},     {BadgeStruckRole, "badgeStruck"}, {BadgeTextRole, "badgeText"}};
 }
 
-void CourseListModel::setCourses(std::vector<Course> courses) {
+void CourseListModel::apply(CourseListChange change) {
+  if (change.basis != rows_) change.difference = differenceOf(*rows_, *change.rows);
+  AnswerDecoder::discard(std::move(change.basis));
   // A reload that brings the same courses keeps every delegate; one of the same length updates only the
   // rows that differ. Rebuilding a grid's delegates is what a refresh of a long list costs the UI thread.
-  if (courses.size() == courses_.size()) {
-    std::size_t first = 0;
-    while (first < courses.size() && courses[first] == courses_[first]) ++first;
-    if (first == courses.size()) return;
-    std::size_t last = courses.size() - 1;
-    while (last > first && courses[last] == courses_[last]) --last;
-    courses_ = std::move(courses);
-    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
+  const CourseListDifference d = change.difference;
+  if (d.kind == CourseListDifference::None) {
+    AnswerDecoder::discard(std::move(change.rows));
     return;
   }
-  const bool countChanges = courses.size() != courses_.size();
-  beginResetModel();
-  courses_ = std::move(courses);
-  endResetModel();
-  if (countChanges) emit countChanged();
+  if (d.kind == CourseListDifference::SomeRows) {
+    std::swap(rows_, change.rows);
+    emit dataChanged(index(static_cast<int>(d.first)), index(static_cast<int>(d.last)));
+  } else {
+    beginResetModel();
+    std::swap(rows_, change.rows);
+    endResetModel();
+    emit countChanged();
+  }
+  AnswerDecoder::discard(std::move(change.rows));  // the list shown before
 }
+
+void CourseListModel::setCourses(std::vector<Course> courses) { apply(compareCourses(rows_, std::move(courses))); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Search
@@ -553,8 +558,9 @@ QCoro::Task<void> HomeController::fetchAllClass() {
 }
 
 QCoro::Task<void> HomeController::fetchAllCourse() {
-  return loadList(&courseListState_, courseList_.count(), [] { return RemoteServices::fetchallCourse(); },
-                  [this](std::vector<Course> list) { courseList_.setCourses(std::move(list)); });
+  return loadList(&courseListState_, courseList_.count(),
+                  [this] { return RemoteServices::fetchallCourse(courseList_.rows()); },
+                  [this](CourseListChange change) { courseList_.apply(std::move(change)); });
 }
 
 QCoro::Task<void> HomeController::fetchAllQuizzes() {

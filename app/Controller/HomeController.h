@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,8 +137,13 @@ class CourseListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  int count() const { return static_cast<int>(courses_.size()); }
-  const std::vector<Course>& courses() const { return courses_; }
+  int count() const { return static_cast<int>(rows_->size()); }
+  const std::vector<Course>& courses() const { return *rows_; }
+  // The list shown (see CourseRows).
+  CourseRows rows() const { return rows_; }
+  // Shows a compared list; compared again here first if the list shown is no longer its basis. A list let
+  // go is freed on the decoding thread.
+  void apply(CourseListChange change);
   void setCourses(std::vector<Course> courses);
   void clear() { setCourses({}); }
 
@@ -145,7 +151,7 @@ class CourseListModel : public QAbstractListModel {
   void countChanged();
 
  private:
-  std::vector<Course> courses_;
+  CourseRows rows_ = std::make_shared<const std::vector<Course>>();
 };
 
 // The all-courses screen's search: the matching courses of a list, or the whole list when none match.

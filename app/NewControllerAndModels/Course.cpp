@@ -56,3 +56,23 @@ std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
         {"id", "title", "image", "price", "discount_price", "assigned_instructor", "thumbnail", "purchase_price", "quiz_id"},
         [&](const Members& m) { return readCourse(m, image); });
 }
+
+CourseListDifference differenceOf(const std::vector<Course>& shown, const std::vector<Course>& next) {
+    if (next.size() != shown.size()) return {CourseListDifference::Length};
+    std::size_t first = 0;
+    while (first < next.size() && next[first] == shown[first]) ++first;
+    if (first == next.size()) return {CourseListDifference::None};
+    std::size_t last = next.size() - 1;
+    while (last > first && next[last] == shown[last]) --last;
+    return {CourseListDifference::SomeRows, first, last};
+}
+
+CourseListChange compareCourses(CourseRows basis, std::vector<Course> next) {
+    if (!basis) basis = std::make_shared<const std::vector<Course>>();
+    CourseListChange change{basis, nullptr, differenceOf(*basis, next)};
+    change.rows = change.difference.kind == CourseListDifference::None
+                      ? std::move(basis)
+                      : std::make_shared<const std::vector<Course>>(std::move(next));
+    return change;
+}
+

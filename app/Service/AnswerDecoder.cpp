@@ -49,3 +49,11 @@ void AnswerDecoder::post(std::function<void()> job, std::function<void()> done) 
       },
       Qt::QueuedConnection);
 }
+
+void AnswerDecoder::discard(std::shared_ptr<const void> held) {
+  if (!held) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;  // let go right here
+  QMetaObject::invokeMethod(
+      decoderContext(), [held = std::move(held)]() mutable { held.reset(); }, Qt::QueuedConnection);
+}

@@ -15,6 +15,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -24,6 +25,9 @@ class AnswerDecoder {
   // Runs job on the decoding thread, then done on the thread that called (which must run an event loop).
   // Jobs and their `done` calls keep the order of the calls.
   static void post(std::function<void()> job, std::function<void()> done);
+  // Lets `held` go on the decoding thread, so that freeing a large record (its last owner) is no work for the
+  // app's thread. In order with the readings.
+  static void discard(std::shared_ptr<const void> held);
 
   // Where a reading leaves its record or its exception.
   template <class R>

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 
 class RemoteServices {
@@ -52,7 +53,8 @@ class RemoteServices {
   static QCoro::Task<std::optional<std::vector<struct TopCategory>>> fetchTopCat();
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchpopularCat();
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchPopularClasses();
-  static QCoro::Task<std::optional<std::vector<struct Course>>> fetchallCourse();
+  // The whole list, set against `shown` (the list on screen) where it is read, on the decoding thread.
+  static QCoro::Task<std::optional<struct CourseListChange>> fetchallCourse(std::shared_ptr<const std::vector<struct Course>> shown);
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllClass();
   // Catches every error itself (logged with "error : ") and yields nothing.
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllQuizzes();

@@ -14,16 +14,22 @@
 
 namespace {
 
-QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
+// The largest answers: unpacked and read straight from the text on the decoding thread, and there handed to
+// `then` (which gives what the caller gets).
+template <class R, class Then>
+QCoro::Task<std::optional<R>> courseList(QString path, Then then) {
   const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  // The largest answers: unpacked and read straight from the text, on the decoding thread.
-  AnswerDecoder::Reading<std::vector<Course>> reading;
+  AnswerDecoder::Reading<R> reading;
   co_await AnswerDecoder::run(reading, [&] {
     const QByteArray body = Http::plainBody(answer);
-    return RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); });
+    return then(RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); }));
   });
   co_return reading.take();
+}
+
+QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
+  return courseList<std::vector<Course>>(std::move(path), [](std::vector<Course> list) { return list; });
 }
 
 // A filter panel read: 200 -> the decoded body; otherwise the server's message.
@@ -53,8 +59,10 @@ QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchPopularClas
   return courseList(QStringLiteral("/get-popular-classes"));
 }
 
-QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchallCourse() {
-  return courseList(QStringLiteral("/get-all-courses"));
+QCoro::Task<std::optional<CourseListChange>> RemoteServices::fetchallCourse(CourseRows shown) {
+  co_return co_await courseList<CourseListChange>(QStringLiteral("/get-all-courses"), [&shown](std::vector<Course> list) {
+    return compareCourses(std::move(shown), std::move(list));
+  });
 }
 
 QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchAllClass() {

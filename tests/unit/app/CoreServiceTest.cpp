@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -585,6 +586,18 @@ TEST(AnswerDecoder, ResultsComeBackOnTheAppThreadInArrivalOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"1", "unreadable 2", "3"}));
   EXPECT_EQ(readOffTheAppThread, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(continuedOnIt, (std::vector<bool>{true, true, true}));
+}
+
+// A large record let go on the app's thread is freed on the decoding thread.
+TEST(AnswerDecoder, WhatIsLetGoIsFreedOffTheAppThread) {
+  std::atomic<QThread*> freedOn{nullptr};
+  std::shared_ptr<const int> held(new int(1), [&](const int* p) {
+    freedOn = QThread::currentThread();
+    delete p;
+  });
+  AnswerDecoder::discard(std::move(held));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return freedOn.load() != nullptr; }, 5000));
+  EXPECT_NE(freedOn.load(), QThread::currentThread());
 }
 
 int main(int argc, char** argv) {

@@ -224,6 +224,46 @@ TEST_F(CatalogueTest, ARefreshKeepsTheRowsItDoesNotChange) {
   EXPECT_EQ(model.count(), 3);
 }
 
+// A reload of the whole list is compared with the list shown where it is read: the same courses keep the
+// list as it is (the very rows shown), a changed course updates its row, another length lays the list out
+// anew; a list that changed on screen while the reload was read is compared again before it is replaced.
+TEST_F(CatalogueTest, AReloadOfTheWholeListShowsWhatChanged) {
+  CourseListModel& model = *home().courseList();
+  server.answer("/api/get-all-courses", 200, courses(6));
+  QCoro::waitFor(home().fetchAllCourse());
+  ASSERT_EQ(model.count(), 6);
+  const CourseRows first = model.rows();
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+  QCoro::waitFor(home().fetchAllCourse());
+  EXPECT_EQ(model.rows(), first) << "the same courses: the list shown stays";
+  EXPECT_EQ(resets.count() + changes.count(), 0);
+
+  std::string renamed = courses(6);
+  renamed.replace(renamed.find("Course 4"), 8, "Renamed!");
+  server.answer("/api/get-all-courses", 200, renamed);
+  QCoro::waitFor(home().fetchAllCourse());
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 3);
+  EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 3);
+  EXPECT_EQ(model.data(model.index(3), CourseListModel::TitleRole).toString(), "Renamed!");
+  EXPECT_EQ(resets.count(), 0);
+
+  server.answer("/api/get-all-courses", 200, courses(7));
+  QCoro::waitFor(home().fetchAllCourse());
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(model.count(), 7);
+
+  // Read against the list of seven; meanwhile the list shown becomes another one.
+  const CourseListChange same = compareCourses(model.rows(), model.courses());
+  EXPECT_EQ(same.difference.kind, CourseListDifference::None);
+  model.setCourses(coursesFromJson(nlohmann::json::parse(R"([{"id":9,"title":"Other"}])")));
+  model.apply(same);
+  EXPECT_EQ(model.count(), 7) << "the courses read, not the list they were compared with";
+  EXPECT_EQ(model.data(model.index(6), CourseListModel::TitleRole).toString(), "Course 7");
+}
+
 TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {
   signIn();
   server.answer("/api/user", 200, R"({"success":true,"data":{"id":7,"name":"Student","email":"s@x"}})");

@@ -7,6 +7,11 @@
 #include <QPointer>
 #include <QThread>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The decoding thread lives as long as the process; its queued jobs run in the order they were posted.
@@ -16,7 +21,13 @@ QObject* decoderContext() {
     thread->setObjectName(QStringLiteral("answer decoder"));
     auto* object = new QObject;
     object->moveToThread(thread);
-    thread->start();
+    // Below the window's threads: a long reading yields the processor to them (a laptop has two cores, and
+    // the window's and the renderer's threads need them at once while the list is decoded).
+    thread->start(QThread::LowPriority);
+#if defined(Q_OS_LINUX)
+    // Linux keeps QThread's priorities from threads of the normal policy: the thread's nice value says it.
+    QMetaObject::invokeMethod(object, [] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5); }, Qt::QueuedConnection);
+#endif
     if (auto* app = QCoreApplication::instance()) {
       // Stop the thread with the application, before the objects it would call back are gone.
       QObject::connect(app, &QObject::destroyed, [thread] {

@@ -87,6 +87,21 @@ class Server:
         self.proc.wait()
 
 
+class Display:
+    """An X server of its own for one client. A window's shortcuts (F5) answer only while it has the keyboard
+    focus, and with several clients on one display and no window manager only the last one shown has it: the
+    others would never reload."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.name = ":" + self.proc.stdout.readline().strip()
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
 class Driver:
     """The client's automation socket: one command, one answer."""
 
@@ -219,13 +234,15 @@ def start_figures(tmp, runs, idle_seconds):
 
 def catalogue_figures(tmp, rounds, letters):
     sizes = [42, 1000, 10000]
-    servers, clients, drivers = {}, {}, {}
+    servers, displays, clients, drivers = {}, {}, {}, {}
     try:
         for n in sizes:
             servers[n] = Server(tmp, n)
+            displays[n] = Display()
             sock = os.path.join(tmp, f"a{n}.sock")
             clients[n] = Program([os.path.join(BIN, "vellora_mobile")],
-                                 client_env(tmp, f"cat{n}", servers[n].origin, automation=sock))
+                                 dict(client_env(tmp, f"cat{n}", servers[n].origin, automation=sock),
+                                      DISPLAY=displays[n].name))
             drivers[n] = Driver(sock)
         for n in sizes:
             d = drivers[n]
@@ -280,6 +297,8 @@ def catalogue_figures(tmp, rounds, letters):
                 clients[n].stop()
             if n in servers:
                 servers[n].stop()
+            if n in displays:
+                displays[n].stop()
     s = {n: median(v) for n, v in stalls.items()}
     print(f"# catalogue: {rounds} rounds interleaved over the three catalogues, medians")
     for n in sizes:

@@ -42,22 +42,9 @@ void Navigation::attach(QQuickItem* stackView) {
   if (stack_) {
     connect(stack_, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
     connect(stack_, SIGNAL(currentItemChanged()), this, SIGNAL(topChanged()));
+    connect(stack_, SIGNAL(currentItemChanged()), this, SLOT(onTopScreenChanged()));
   }
-  // When the stack gets shallower, release what the left screens held (a second later, after the transition).
-  static QTimer* release = nullptr;
-  static int lastDepth = 0;
-  if (!release) {
-    release = new QTimer(this);
-    release->setSingleShot(true);
-    release->setInterval(1000);
-    connect(release, &QTimer::timeout, this, [this] { releaseLeftScreens(stack_); });
-    connect(this, &Navigation::depthChanged, this, [this] {
-      const int now = depth();
-      if (now < lastDepth) release->start();
-      lastDepth = now;
-    });
-  }
-  lastDepth = depth();
+  topDepth_ = depth();
   emit depthChanged();
   emit topChanged();
 }
@@ -69,6 +56,18 @@ QQuickItem* Navigation::top() const {
 bool Navigation::holds(QQuickItem* top, QQuickItem* item) {
   if (!item) return false;
   return !top || top == item || top->isAncestorOf(item);
+}
+
+Navigation::Navigation(QObject* parent) : QObject(parent), release_(new QTimer(this)) {
+  release_->setSingleShot(true);
+  release_->setInterval(1000);
+  connect(release_, &QTimer::timeout, this, [this] { releaseLeftScreens(stack_); });
+}
+
+void Navigation::onTopScreenChanged() {
+  const int now = depth();
+  if (now <= topDepth_) release_->start();
+  topDepth_ = now;
 }
 
 int Navigation::depth() const { return stack_ ? stack_->property("depth").toInt() : 0; }

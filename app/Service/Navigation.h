@@ -12,6 +12,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QTimer;
 
 class Navigation : public QObject {
   Q_OBJECT
@@ -57,9 +58,16 @@ class Navigation : public QObject {
   void tabRequested(int index);
   void drawerRequested();
 
+ private slots:
+  // A screen left (popped, or replaced: the splash by the shell) is let go a second later, after its
+  // transition; one pushed over keeps the one below.
+  void onTopScreenChanged();
+
  private:
   // One instance only (QML reaches it through create()).
-  explicit Navigation(QObject* parent = nullptr) : QObject(parent) {}
+  explicit Navigation(QObject* parent = nullptr);
   QPointer<QQuickItem> stack_;
   bool loading_ = false;
+  QTimer* release_ = nullptr;
+  int topDepth_ = 0;  // the depth when the top screen last changed
 };

@@ -330,7 +330,7 @@ def main():
     ap.add_argument("--only", choices=["start", "catalogue", "records"], action="append")
     a = ap.parse_args()
     parts = a.only or ["records", "start", "catalogue"]
-    print(f"# scripts/bench.sh on {os.cpu_count()} CPUs, load {os.getloadavg()[0]:.1f}; ratios are measured in the same run")
+    print(f"# scripts/bench.sh on {len(os.sched_getaffinity(0))} CPUs, load {os.getloadavg()[0]:.1f}; ratios are measured in the same run")
     with tempfile.TemporaryDirectory() as tmp:
         if "records" in parts:
             records_figures(max(2, a.rounds))

@@ -14,11 +14,15 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <utility>
 
 #define VELLORA_PLUGIN_EXPORT __attribute__((visibility("default")))
 
@@ -33,21 +37,7 @@ QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocu
 class Notifications final : public QObject {
   Q_OBJECT
  public:
-  explicit Notifications(VelloraMessengerRef messenger) : messenger_(messenger) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(notificationClosed(uint, uint)));
-    // Whether the server reads markup in a body: then a text of ours is escaped, so that a class topic with
-    // "<" or "&" shows as written.
-    auto* watcher = new QDBusPendingCallWatcher(
-        bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))), this);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-      watcher->deleteLater();
-      const QDBusPendingReply<QStringList> answer = *watcher;
-      if (!answer.isError()) bodyMarkup_ = answer.value().contains(QStringLiteral("body-markup"));
-    });
-  }
+  explicit Notifications(VelloraMessengerRef messenger) : messenger_(messenger) {}
 
   void handle(const char* method, const char* arguments, VelloraReplyRef reply) {
     const QJsonObject args = QJsonDocument::fromJson(QByteArray(arguments ? arguments : "{}")).object();
@@ -73,7 +63,35 @@ class Notifications final : public QObject {
   void notificationClosed(uint id, uint) { tags_.remove(id); }
 
  private:
+  // The session bus is reached on the first notification, not at start (connecting costs the window's
+  // first frame a few milliseconds, and asking the server's capabilities starts a notification server that
+  // is activated on demand). A notification waits for the capabilities: they decide how its body is written.
   void show(const QJsonObject& args, VelloraReplyRef reply) {
+    if (capabilities_ == Capabilities::Known) {
+      notify(args, reply);
+      return;
+    }
+    waiting_.append({args, reply});
+    if (capabilities_ == Capabilities::Asking) return;
+    capabilities_ = Capabilities::Asking;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(notificationClosed(uint, uint)));
+    // Whether the server reads markup in a body: then a text of ours is escaped, so that a class topic with
+    // "<" or "&" shows as written.
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+      watcher->deleteLater();
+      const QDBusPendingReply<QStringList> answer = *watcher;
+      if (!answer.isError()) bodyMarkup_ = answer.value().contains(QStringLiteral("body-markup"));
+      capabilities_ = Capabilities::Known;
+      for (const auto& [args, reply] : std::exchange(waiting_, {})) notify(args, reply);
+    });
+  }
+
+  void notify(const QJsonObject& args, VelloraReplyRef reply) {
     const QString tag = args.value(QStringLiteral("tag")).toString();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
@@ -100,7 +118,10 @@ class Notifications final : public QObject {
 
   VelloraMessengerRef messenger_;
   QString channelName_;
-  bool bodyMarkup_ = true;  // until the server says (most read markup)
+  enum class Capabilities { NotAsked, Asking, Known };
+  Capabilities capabilities_ = Capabilities::NotAsked;
+  bool bodyMarkup_ = true;  // when the server does not say (most read markup)
+  QList<QPair<QJsonObject, VelloraReplyRef>> waiting_;  // notifications shown while the capabilities are asked
   QHash<uint, QString> tags_;  // the server's notification id → the app's tag
 };
 

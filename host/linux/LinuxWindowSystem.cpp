@@ -2,9 +2,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace host {
 
@@ -105,6 +107,14 @@ void LinuxWindowSystem::focus(NativeHandle childHandle) {
 void LinuxWindowSystem::show(NativeHandle handle) {
   QWindow* window = toWindow(handle);
   if (!window) return;
+  // The icon once the first frame is on screen, after what waited for that frame: finding it in the icon
+  // theme and reading it take several milliseconds, and the window is first seen now.
+  if (!iconSet_) {
+    iconSet_ = true;
+    QTimer::singleShot(0, [file = iconFile_] {
+      QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vellora.Vellora"), QIcon(file)));
+    });
+  }
   window->setOpacity(1.0);
   window->showNormal();
   window->raise();

@@ -3,12 +3,17 @@
 
 #include "core/HostCore.h"
 
+#include <QString>
 #include <QWindow>
+
+#include <utility>
 
 namespace host {
 
 class LinuxWindowSystem final : public WindowSystem {
  public:
+  // `iconFile`: the window's icon when the desktop's icon theme has none of its own.
+  explicit LinuxWindowSystem(QString iconFile) : iconFile_(std::move(iconFile)) {}
   Message classify(std::uint32_t message) override;
   unsigned dpiNearestTo(Point point) override;
   NativeHandle createWindow(const std::string& title, Rect physical, HostWindow* owner) override;
@@ -22,6 +27,10 @@ class LinuxWindowSystem final : public WindowSystem {
   void applyTitleBarTheme(NativeHandle window) override;
   void postQuit(int code) override;
   int runMessageLoop() override;
+
+ private:
+  QString iconFile_;
+  bool iconSet_ = false;
 };
 
 }  // namespace host

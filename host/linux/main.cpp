@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <iostream>
+#include <thread>
 
 int main(int argc, char** argv) {
   // The arguments for the app, before Qt takes its own out of argv.
@@ -22,16 +25,25 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromLatin1(host::versionText()));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.vellora.Vellora"));
 
+  // The app library is mapped on a thread of its own while the application object connects to the display
+  // and readies OpenGL: neither waits for the other, and the engine's load then finds it mapped. (Same
+  // flags as the engine's load, so that it is the same mapping.)
+  std::thread mapAppLibrary([] {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const host::EngineProject project = host::makeProject(program.parent_path().string(), '/');
+    dlopen(project.appLibraryPath.c_str(), RTLD_LAZY | RTLD_LOCAL);  // kept mapped, as the engine keeps it
+  });
+
   // The payment pages' web view draws through contexts shared with the window's; sharing has to be asked
   // for before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QGuiApplication application(argc, argv);
+  mapAppLibrary.join();
   QGuiApplication::setQuitOnLastWindowClosed(false);
 
   const QString programDir = QCoreApplication::applicationDirPath();
-  QGuiApplication::setWindowIcon(
-      QIcon::fromTheme(QStringLiteral("com.vellora.Vellora"),
-                       QIcon(QDir(programDir).filePath(QStringLiteral("data/assets/images/app_icon.png")))));
 
   host::EngineProject project = host::makeProject(programDir.toStdString(), '/');
   project.arguments = std::move(arguments);
@@ -42,7 +54,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::LinuxWindowSystem windows;
+  host::LinuxWindowSystem windows(QDir(programDir).filePath(QStringLiteral("data/assets/images/app_icon.png")));
   host::EngineLibrary engine;
   return host::runHost(windows, engine, std::move(project), host::registeredPlugins(), std::cerr);
 }

@@ -16,6 +16,7 @@
 #include "SiteSettings.h"
 #include "utils/Assets.h"
 #include "utils/FocusVisible.h"
+#include "utils/NextFrame.h"
 #include "utils/SplashPicture.h"
 #include "utils/Async.h"
 
@@ -25,6 +26,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -39,6 +41,9 @@ extern void qml_register_types_Vellora();
 namespace {
 
 AppRuntime* g_runtime = nullptr;
+
+// A window that is never drawn (not mapped, or hidden from the start) must not hold the start for ever.
+constexpr int kStartWithoutFrameMs = 1000;
 
 void setUpNotificationChannel(VelloraMessengerRef messenger) {
   const nlohmann::ordered_json channel = {
@@ -97,20 +102,21 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   g_runtime = new AppRuntime(host, arguments);
   const QString assets = QString::fromUtf8(host.assets_path ? host.assets_path : "");
   Assets::setRoot(assets);
-  SplashPicture::install(g_runtime->qml_, Assets::root() + QStringLiteral("/images/Splash.png"));
+  SplashPicture::install(g_runtime->qml_, Assets::root() + QStringLiteral("/images/Splash.png"),
+                         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("splash.picture")));
   // One Controls style, the one the screens are drawn for, chosen before the first component loads (otherwise
   // the platform's default style is loaded as well, and plain controls are drawn in it).
   QQuickStyle::setStyle(QStringLiteral("Material"));
   // Focus marks follow the input from the first event on.
   FocusVisible::instance();
-  Assets::startLoadingFonts();
   Deployment::setCurrent(Deployment::load(QFileInfo(assets).absolutePath(), arguments));
   if (!Deployment::current().usable()) {
     // Settings that can never reach a server are named, on standard error and in the window, instead of
     // a catalogue that stays empty.
     for (const QString& problem : Deployment::current().problems)
       std::cerr << "Deployment settings: " << problem.toStdString() << std::endl;
-    Assets::finishLoadingFonts();
+    Assets::loadFonts();
     qml_register_types_Vellora();
     QTimer::singleShot(0, g_runtime, [] { g_runtime->showDeploymentProblems(); });
     return true;
@@ -119,16 +125,18 @@ bool AppRuntime::start(const VelloraAppHost& host, const QStringList& arguments)
   MyHttpoverrides::dropOldPictureCache(QDir(Deployment::current().appDataDir).filePath("cache/pictures"));
   MyHttpoverrides::installForScreens(g_runtime->qml_, MyHttpoverrides::pictureCacheFolder());
   qml_register_types_Vellora();
-  // The start sequence runs on the event loop, once the host has registered the plug-ins; the splash is on
-  // screen while it runs (the local store alone takes a few hundred milliseconds on a cold keyring).
-  QTimer::singleShot(0, g_runtime, [] {
-    g_runtime->showBoot(false);
-    g_runtime->runStart();
-  });
+  // The splash first, ready before the host shows the window; the start sequence once its first frame is on
+  // screen (its threads would compete with that frame for the processor; the host has registered the
+  // plug-ins by then), and the splash stays while it runs (the local store alone takes a few hundred
+  // milliseconds on a cold keyring).
+  g_runtime->showBoot(false);
+  NextFrame::then(g_runtime, [] { g_runtime->runStart(); }, kStartWithoutFrameMs);
   return true;
 }
 
 QCoro::Task<void> AppRuntime::startSequence() {
+  // The app's fonts are registered on a worker thread meanwhile (they are first needed by the screens).
+  Assets::startLoadingFonts();
   // 1. The local store, ready before anything reads it.
   co_await LocalStore::open(Deployment::current().appDataDir);
   // Without a credential store the sign-in lives in memory only: the student is told, once.

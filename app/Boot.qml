@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Vellora
 
 // The window's first content: the splash picture, drawn with Qt Quick alone while the start sequence runs
@@ -9,22 +8,29 @@ Item {
     id: boot
     objectName: "boot"
 
+    // The picture's field colour, until the picture covers it (drawing both would cost a software-rendered
+    // first frame twice the pixels).
     Rectangle {
         anchors.fill: parent
         color: "#0680AF"
-        visible: app.status !== Loader.Ready
+        visible: app.status !== Loader.Ready && picture.status !== Image.Ready
     }
 
     Image {
+        id: picture
         objectName: "bootSplashImage"
         anchors.fill: parent
         visible: app.status !== Loader.Ready
-        // asked for once the window's size is known, so it is decoded once; let go once the screens show it
-        source: boot.Window.width > 0 && app.status !== Loader.Ready ? "image://splash/picture" : ""
-        sourceSize: Qt.size(Math.ceil(boot.Window.width * Screen.devicePixelRatio),
-                            Math.ceil(boot.Window.height * Screen.devicePixelRatio))
+        // asked for once the size it is drawn at is known (this binding reads it, so it follows it), so it is
+        // read once; let go once the screens show it
+        source: sourceSize.width > 0 && sourceSize.height > 0 && app.status !== Loader.Ready ? "image://splash/picture" : ""
+        // the window's size; Qt asks the picture for it in device pixels
+        sourceSize: Qt.size(boot.Window.width, boot.Window.height)
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
+        // drawn pixel for pixel (it is asked for at the drawn size): no filtering to pay for
+        smooth: false
+        // kept from an earlier start: read at once, so the first frame shows it
+        asynchronous: !splashPictureAtHand
         onStatusChanged: if (status === Image.Ready) BenchMarks.markAtNextFrame("splash")
     }
 

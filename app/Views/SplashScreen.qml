@@ -21,10 +21,11 @@ Item {
     Image {
         objectName: "splashImage"
         anchors.fill: parent
-        // asked for once the window's size is known, so it is decoded once
-        source: splash.Window.width > 0 ? "image://splash/picture" : ""
-        sourceSize: Qt.size(Math.ceil(splash.Window.width * Screen.devicePixelRatio),
-                            Math.ceil(splash.Window.height * Screen.devicePixelRatio))
+        // asked for once the size it is drawn at is known (this binding reads it, so it follows it), so it is
+        // read once
+        source: sourceSize.width > 0 && sourceSize.height > 0 ? "image://splash/picture" : ""
+        // the window's size; Qt asks the picture for it in device pixels
+        sourceSize: Qt.size(splash.Window.width, splash.Window.height)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -1,12 +1,11 @@
 #include "BenchMarks.h"
 
-#include <QGuiApplication>
+#include "NextFrame.h"
+
 #include <QQmlEngine>
-#include <QQuickWindow>
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -16,12 +15,6 @@ void write(const QString& name) {
                       .count();
   std::fprintf(stderr, "vellora-mark %s %lld\n", qPrintable(name), static_cast<long long>(ns));
   std::fflush(stderr);
-}
-
-QQuickWindow* view() {
-  for (QWindow* w : QGuiApplication::allWindows())
-    if (auto* q = qobject_cast<QQuickWindow*>(w)) return q;
-  return nullptr;
 }
 
 }  // namespace
@@ -46,20 +39,5 @@ void BenchMarks::now(const QString& name) {
 
 void BenchMarks::atNextFrame(const QString& name) {
   if (!enabled()) return;
-  QQuickWindow* window = view();
-  if (!window) return write(name);
-  // Queued from the render thread, two swaps can both be on their way before the first is handled: the
-  // mark is written once all the same.
-  auto* once = new QObject(instance());
-  auto written = std::make_shared<bool>(false);
-  QObject::connect(
-      window, &QQuickWindow::frameSwapped, once,
-      [name, once, written] {
-        if (*written) return;
-        *written = true;
-        once->deleteLater();
-        write(name);
-      },
-      Qt::QueuedConnection);
-  window->update();
+  NextFrame::then(instance(), [name] { write(name); });
 }

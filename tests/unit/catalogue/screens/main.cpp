@@ -68,7 +68,7 @@ class Setup : public QObject {
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
-    SplashPicture::install(engine, Assets::root() + QStringLiteral("/images/Splash.png"));
+    SplashPicture::install(engine, Assets::root() + QStringLiteral("/images/Splash.png"), data_.filePath("splash.picture"));
     // Pictures come over the network as in the app, with a picture cache of this run's own.
     MyHttpoverrides::installForScreens(engine, data_.filePath("pictures"));
     Registry::find<SiteController>();

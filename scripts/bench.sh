@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target vellora_mobile lms-devserver records_bench \
-  bench_empty_window bench_controls_window
+  bench_empty_window bench_controls_window bench_picture_window
 
 mkdir -p build/.cache
 export XDG_CACHE_HOME="$PWD/build/.cache"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Whole-program figures of the client, each beside a baseline measured in the same run (scripts/bench.sh).
 
-Baselines: bench_empty_window (an empty Qt Quick window) and bench_controls_window (a small Qt Quick
-Controls window), built beside the client with the same Qt and flags. Runs are interleaved (A B C, B C A, ...)
+Baselines: bench_empty_window (an empty Qt Quick window), bench_controls_window (a small Qt Quick
+Controls window) and bench_picture_window (a Qt Quick window whose first frame draws a window-sized picture
+made in memory: what a picture in the first frame costs, decoding aside), built beside the client with the
+same Qt and flags. Runs are interleaved (A B C, B C A, ...)
 and every figure is the median of its runs. One line per figure: value, baseline, ratio, target.
 Needs a display and a session bus: run it through scripts/bench.sh (or scripts/session.sh).
 """
@@ -183,14 +185,15 @@ def idle_figures(p, settle, seconds):
 
 def start_figures(tmp, runs, idle_seconds):
     server = Server(tmp, 42)
-    res = {k: [] for k in ("empty_first", "controls_first", "client_first", "client_splash", "home_after_answers",
+    res = {k: [] for k in ("empty_first", "controls_first", "picture_first", "client_first", "client_splash",
+                           "home_after_answers",
                            "empty_cpu", "controls_cpu", "client_cpu", "empty_rss", "controls_rss", "client_rss",
                            "empty_pss", "controls_pss", "client_pss")}
     env = dict(os.environ)
-    kinds = ["empty", "controls", "client"]
+    kinds = ["empty", "controls", "picture", "client"]
     try:
         for r in range(runs):
-            order = kinds[r % 3:] + kinds[:r % 3]
+            order = kinds[r % len(kinds):] + kinds[:r % len(kinds)]
             for kind in order:
                 if kind == "client":
                     p = Program([os.path.join(BIN, "vellora_mobile")], client_env(tmp, f"start{r}", server.origin))
@@ -206,6 +209,8 @@ def start_figures(tmp, runs, idle_seconds):
                         last = max(drawn)
                         answers = [a for a in p.mark_times("answer") if a <= last]
                         res["home_after_answers"].append((last - max(answers)) / 1e6 if answers else float("nan"))
+                    if kind == "picture":
+                        continue  # its first frame is all it is here for
                     cpu, rss, pss = idle_figures(p, 5, idle_seconds)
                     res[f"{kind}_cpu"].append(cpu)
                     res[f"{kind}_rss"].append(rss)
@@ -222,6 +227,10 @@ def start_figures(tmp, runs, idle_seconds):
          m["client_splash"] / m["empty_first"], "<= 1.30")
     line("splash shown, against the Controls window", m["client_splash"], "ms", m["controls_first"],
          "controls window", m["client_splash"] / m["controls_first"])
+    line("splash shown, against the picture window", m["client_splash"], "ms", m["picture_first"],
+         "picture window", m["client_splash"] / m["picture_first"])
+    line("picture window's first frame", m["picture_first"], "ms", m["empty_first"], "empty window",
+         m["picture_first"] / m["empty_first"])
     line("home drawn after its last answer came", m["home_after_answers"], "ms", target="<= 100 ms")
     line("idle CPU (% of one core)", m["client_cpu"], "%", m["controls_cpu"], "controls window",
          None, f"<= controls + 0.05 (difference {m['client_cpu'] - m['controls_cpu']:+.3f})")

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 using nlohmann::json;
 
@@ -243,16 +244,22 @@ QHash<int, QByteArray> CourseListModel::roleNames() const {
           {BadgeFreeRole, "badgeFree"},     {BadgeStruckRole, "badgeStruck"}, {BadgeTextRole, "badgeText"}};
 }
 
-void CourseListModel::apply(CourseListChange change) {
+void CourseListModel::apply(CourseListUpdate update) {
+  CourseListChange& change = update.change;
   if (change.basis != rows_) change.difference = differenceOf(*rows_, *change.rows);
   AnswerDecoder::discard(std::move(change.basis));
   // A reload that brings the same courses keeps every delegate; one of the same length updates only the
   // rows that differ. Rebuilding a grid's delegates is what a refresh of a long list costs the UI thread.
   const CourseListDifference d = change.difference;
   if (d.kind == CourseListDifference::None) {
+    if (!keys_ && searches_ > 0) setKeys(std::move(update.keys));  // the same courses: the same keys
+    AnswerDecoder::discard(std::move(update.keys));
     AnswerDecoder::discard(std::move(change.rows));
     return;
   }
+  // The keys of the list shown before are not those of the new rows; a list that brings none (read before the
+  // model was searched) is upper-cased by the next search.
+  setKeys(searches_ > 0 ? std::move(update.keys) : nullptr);
   if (d.kind == CourseListDifference::SomeRows) {
     std::swap(rows_, change.rows);
     emit dataChanged(index(static_cast<int>(d.first)), index(static_cast<int>(d.last)));
@@ -263,29 +270,53 @@ void CourseListModel::apply(CourseListChange change) {
     emit countChanged();
   }
   AnswerDecoder::discard(std::move(change.rows));  // the list shown before
+  AnswerDecoder::discard(std::move(update.keys));
 }
 
-void CourseListModel::setCourses(std::vector<Course> courses) { apply(compareCourses(rows_, std::move(courses))); }
+void CourseListModel::setCourses(std::vector<Course> courses) { apply(compareCourses(basis(), std::move(courses))); }
+
+void CourseListModel::setKeys(CourseKeys keys) {
+  CourseKeys before = std::exchange(keys_, std::move(keys));
+  AnswerDecoder::discard(std::move(before));
+}
+
+const std::vector<CourseKey>& CourseListModel::searchKeys() {
+  // Built on the first search over the model rather than with every load: most lists are never searched.
+  if (!keys_ || keys_->size() != rows_->size()) setKeys(keysOf(*rows_));
+  return *keys_;
+}
+
+void CourseListModel::useSearch(bool use) {
+  searches_ += use ? 1 : -1;
+  if (searches_ <= 0) {
+    searches_ = 0;
+    setKeys(nullptr);  // no search left: the next lists bring no keys
+  }
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Search
 
 CourseSearch::CourseSearch(QObject* parent) : QObject(parent) {}
 
+CourseSearch::~CourseSearch() {
+  if (source_) source_->useSearch(false);
+}
+
 void CourseSearch::setSource(CourseListModel* source) {
   if (source_ == source) return;
-  if (source_) disconnect(source_, nullptr, this, nullptr);
+  if (source_) {
+    disconnect(source_, nullptr, this, nullptr);
+    source_->useSearch(false);
+  }
   source_ = source;
   if (source_) {
-    const auto reindex = [this] {
-      keys_.clear();
-      run();
-    };
-    connect(source_, &QAbstractItemModel::modelReset, this, reindex);
-    connect(source_, &QAbstractItemModel::dataChanged, this, reindex);
+    source_->useSearch(true);
+    // A new list brings its keys with it (see CourseListModel::searchKeys).
+    connect(source_, &QAbstractItemModel::modelReset, this, &CourseSearch::run);
+    connect(source_, &QAbstractItemModel::dataChanged, this, &CourseSearch::run);
   }
   emit sourceChanged();
-  keys_.clear();
   run();
   emit shownChanged();
 }
@@ -302,23 +333,15 @@ CourseListModel* CourseSearch::shown() const {
   return source_;
 }
 
-void CourseSearch::index() {
-  // Built on the first search over a list rather than with every load: most lists are never searched.
-  if (!source_ || !keys_.empty() || source_->courses().empty()) return;
-  keys_.reserve(source_->courses().size());
-  for (const Course& c : source_->courses())
-    keys_.emplace_back(QString::fromStdString(c.title).toUpper(), QString::fromStdString(c.assignedInstructor).toUpper());
-}
-
 void CourseSearch::run() {
   CourseListModel* before = shown();
   std::vector<Course> found;
   if (source_ && !text_.isEmpty()) {
-    index();
+    const std::vector<CourseKey>& keys = source_->searchKeys();
     const QString needle = text_.toUpper();
     const std::vector<Course>& all = source_->courses();
-    for (std::size_t i = 0; i < all.size() && i < keys_.size(); ++i)
-      if (CatalogueRules::matchesSearchKey(keys_[i].first, keys_[i].second, needle)) found.push_back(all[i]);
+    for (std::size_t i = 0; i < all.size() && i < keys.size(); ++i)
+      if (CatalogueRules::matchesSearchKey(keys[i].title, keys[i].instructor, needle)) found.push_back(all[i]);
   }
   if (found.empty() && results_.count() == 0 && before == shown()) return;
   results_.setCourses(std::move(found));
@@ -559,8 +582,8 @@ QCoro::Task<void> HomeController::fetchAllClass() {
 
 QCoro::Task<void> HomeController::fetchAllCourse() {
   return loadList(&courseListState_, courseList_.count(),
-                  [this] { return RemoteServices::fetchallCourse(courseList_.rows()); },
-                  [this](CourseListChange change) { courseList_.apply(std::move(change)); });
+                  [this] { return RemoteServices::fetchallCourse(courseList_.basis()); },
+                  [this](CourseListUpdate update) { courseList_.apply(std::move(update)); });
 }
 
 QCoro::Task<void> HomeController::fetchAllQuizzes() {
@@ -576,11 +599,11 @@ QCoro::Task<void> HomeController::filterCourse(QVariant categoryId, QString pric
   courseListState_.setRetry([this, categoryId, price] { startFilter(categoryId, price); });
   const QString category = categoryId.isNull() || !categoryId.isValid() ? QStringLiteral("null") : categoryId.toString();
   try {
-    auto result = co_await RemoteServices::filterCourse(category, price);
+    auto result = co_await RemoteServices::filterCourse(category, price, courseList_.basis());
     if (result) {
       setFilterOn(true);
-      setListHeading(QString::number(result->size()) + ' ' + translate("Course found"));
-      courseList_.setCourses(std::move(*result));
+      setListHeading(QString::number(result->change.rows->size()) + ' ' + translate("Course found"));
+      courseList_.apply(std::move(*result));
       courseListState_.succeed(ticket);
     } else {
       courseListState_.fail(ticket, FailureReason::ServerError);

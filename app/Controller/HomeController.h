@@ -6,6 +6,7 @@
 #include "Model/Course/CourseMain.h"
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseKeys.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -141,17 +142,29 @@ class CourseListModel : public QAbstractListModel {
   const std::vector<Course>& courses() const { return *rows_; }
   // The list shown (see CourseRows).
   CourseRows rows() const { return rows_; }
-  // Shows a compared list; compared again here first if the list shown is no longer its basis. A list let
-  // go is freed on the decoding thread.
-  void apply(CourseListChange change);
+  // What a new list is read against: the list shown, with its search keys while a search uses them.
+  CourseListBasis basis() const { return {rows_, keys_}; }
+  // Shows a compared list; compared again here first if the list shown is no longer its basis. The list's
+  // keys, when it brings them, replace those of the list shown before the views hear of the change. A list
+  // let go, and its keys, are freed on the decoding thread.
+  void apply(CourseListUpdate update);
+  void apply(CourseListChange change) { apply(CourseListUpdate{std::move(change), nullptr}); }
   void setCourses(std::vector<Course> courses);
   void clear() { setCourses({}); }
+
+  // The search keys of the list shown, for the searches over this model: upper-cased here on the first search,
+  // afterwards brought by each new list. Kept while a search uses the model (useSearch), let go after.
+  const std::vector<CourseKey>& searchKeys();
+  void useSearch(bool use);
 
  signals:
   void countChanged();
 
  private:
+  void setKeys(CourseKeys keys);
   CourseRows rows_ = std::make_shared<const std::vector<Course>>();
+  CourseKeys keys_;  // null while the model is not searched
+  int searches_ = 0;
 };
 
 // The all-courses screen's search: the matching courses of a list, or the whole list when none match.
@@ -165,6 +178,7 @@ class CourseSearch : public QObject {
   Q_PROPERTY(int resultCount READ resultCount NOTIFY shownChanged)
  public:
   explicit CourseSearch(QObject* parent = nullptr);
+  ~CourseSearch() override;
   CourseListModel* source() const { return source_; }
   void setSource(CourseListModel* source);
   QString text() const { return text_; }
@@ -179,13 +193,9 @@ class CourseSearch : public QObject {
 
  private:
   void run();
-  void index();
   QPointer<CourseListModel> source_;
   QString text_;
   CourseListModel results_;
-  // Each source course's title and instructor, upper-cased once per source list rather than per keystroke;
-  // empty until the list is first searched.
-  std::vector<std::pair<QString, QString>> keys_;
 };
 
 // The filter drawer's state and its three reads (categories, levels, languages; only the categories are

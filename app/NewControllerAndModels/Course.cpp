@@ -49,12 +49,36 @@ Course Course::fromJson(const Json& j, std::string_view defaultImage) { return r
 
 std::vector<Course> coursesFromJson(const Json& array) { return readArray<Course>(array, "courses"); }
 
-std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
+namespace {
+std::vector<Course> coursesFromText(std::string_view text, const char* dataKey, const EnvelopeMember& envelope)
 {
     const std::string& image = Course::defaultImage();
     return listFromText<Course>(text, dataKey, "courses",
         {"id", "title", "image", "price", "discount_price", "assigned_instructor", "thumbnail", "purchase_price", "quiz_id"},
-        [&](const Members& m) { return readCourse(m, image); });
+        [&](const Members& m) { return readCourse(m, image); }, envelope);
+}
+}  // namespace
+
+std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
+{
+    return coursesFromText(text, dataKey, EnvelopeMember());
+}
+
+std::optional<std::vector<Course>> coursesOfSucceededAnswer(std::string_view text, const char* dataKey)
+{
+    if (!textReaderAvailable())
+        return std::nullopt;
+    bool succeeded = false;  // the last `success` written counts, as in the tree
+    try {
+        std::vector<Course> list = coursesFromText(text, dataKey, [&](std::string_view key, const Token& value) {
+            if (key == "success")
+                succeeded = value.type == Token::Type::Boolean && value.text == "true";
+        });
+        if (succeeded)
+            return list;
+    } catch (const RecordError&) {
+    }
+    return std::nullopt;
 }
 
 CourseListDifference differenceOf(const std::vector<Course>& shown, const std::vector<Course>& next) {

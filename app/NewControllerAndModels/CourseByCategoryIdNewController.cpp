@@ -5,6 +5,7 @@
 #include "CustomSnackBar.h"
 #include "Http.h"
 #include "LoadState.h"
+#include "NewControllerAndModels/CourseText.h"
 #include "RemoteServices.h"
 
 #include <QHash>
@@ -34,6 +35,44 @@ QString CourseByCategoryIdNewController::reasonPhrase(int status) {
   return phrases.value(status, QString());
 }
 
+namespace {
+
+// What a category answer says, read on the decoding thread.
+struct CategoryAnswer {
+  std::optional<CourseListUpdate> courses;  // 200 with `success` true: the list, set against the one shown
+  std::optional<std::string> message;       // 200 with `success` false: the message's text form, when there is one
+};
+
+// Unpacks and reads the answer where it is decoded, and logs its body there: a category's answer can be as
+// long as the whole catalogue, and neither reading nor writing it out is work for the app's thread.
+CategoryAnswer readCategoryAnswer(const HttpAnswer& answer, CourseListBasis shown) {
+  const QByteArray body = Http::plainBody(answer);
+  const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+  if (answer.status != 200) {
+    std::cerr << "Failed to load courses. Response: " << text << std::endl;
+    return {};
+  }
+  // Nearly always a list that reads: straight from the text. A refusal, or an answer that does not read, is
+  // read through the tree, which tells the reasons apart.
+  if (auto list = coursesOfSucceededAnswer(text, "data")) {
+    std::cerr << "Response Body: " << text << std::endl;
+    return {compareCourses(std::move(shown), std::move(*list)), std::nullopt};
+  }
+  const nlohmann::json envelope = RemoteServices::decode(body);
+  std::cerr << "Response Body: " << text << std::endl;
+  const nlohmann::json& success =
+      envelope.is_object() && envelope.contains("success") ? envelope["success"] : nlohmann::json();
+  if (!success.is_boolean()) throw UnreadableAnswer("success is missing or not a boolean");
+  if (success.get<bool>()) {
+    std::vector<Course> list = RemoteServices::read([&] { return coursesFromJson(RemoteServices::dataOf(envelope)); });
+    return {compareCourses(std::move(shown), std::move(list)), std::nullopt};
+  }
+  const nlohmann::json& message = envelope.contains("message") ? envelope["message"] : nlohmann::json();
+  return {std::nullopt, message.is_null() ? std::nullopt : std::optional<std::string>(vk::textForm(message))};
+}
+
+}  // namespace
+
 QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryId) {
   QPointer<CourseByCategoryIdNewController> self(this);
   setBusy(true);
@@ -45,32 +84,25 @@ QCoro::Task<void> CourseByCategoryIdNewController::fetchCourses(qint64 categoryI
   std::cerr << "Fetching Courses from: " << (app_config::baseUrl() + path).toStdString() << std::endl;
   auto* bar = CustomSnackBar::instance();
   try {
-    const HttpAnswer answer = co_await Http::get(path, HeaderGroup::None);
+    const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::None);
     std::cerr << "Response Status Code: " << answer.status << std::endl;
     if (!self) co_return;
-    if (answer.status == 200) {
-      AnswerDecoder::Reading<nlohmann::json> reading;
-      co_await AnswerDecoder::run(reading, [&] { return RemoteServices::decode(answer.body); });
-      if (!self) co_return;
-      const nlohmann::json body = reading.take();
-      std::cerr << "Response Body: " << answer.body.toStdString() << std::endl;
-      const nlohmann::json& success = body.is_object() && body.contains("success") ? body["success"] : nlohmann::json();
-      if (!success.is_boolean()) throw UnreadableAnswer("success is missing or not a boolean");
-      if (success.get<bool>()) {
-        categoryCourses_.setCourses(RemoteServices::read([&] { return coursesFromJson(RemoteServices::dataOf(body)); }));
-      } else {
-        failure = FailureReason::ServerError;
-        const nlohmann::json& message = body.contains("message") ? body["message"] : nlohmann::json();
-        std::cerr << "API Error: " << (message.is_null() ? "null" : vk::textForm(message)) << std::endl;
-        bar->show(QStringLiteral("Error"),
-                  message.is_null() ? QStringLiteral("Unknown error occurred")
-                                    : QString::fromStdString(vk::textForm(message)),
-                  QColor(), CustomSnackBar::Top);
-      }
+    const CourseListBasis shown = categoryCourses_.basis();
+    AnswerDecoder::Reading<CategoryAnswer> reading;
+    co_await AnswerDecoder::run(reading, [&] { return readCategoryAnswer(answer, shown); });
+    if (!self) co_return;
+    CategoryAnswer read = reading.take();
+    if (answer.status != 200) {
+      failure = FailureReason::ServerError;
+      bar->show(QStringLiteral("Error"), QStringLiteral("Failed to load courses: ") + reasonPhrase(answer.status),
+                QColor(), CustomSnackBar::Top);
+    } else if (read.courses) {
+      categoryCourses_.apply(std::move(*read.courses));
     } else {
       failure = FailureReason::ServerError;
-      std::cerr << "Failed to load courses. Response: " << answer.body.toStdString() << std::endl;
-      bar->show(QStringLiteral("Error"), QStringLiteral("Failed to load courses: ") + reasonPhrase(answer.status),
+      std::cerr << "API Error: " << read.message.value_or("null") << std::endl;
+      bar->show(QStringLiteral("Error"),
+                read.message ? QString::fromStdString(*read.message) : QStringLiteral("Unknown error occurred"),
                 QColor(), CustomSnackBar::Top);
     }
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // the same records as coursesFromJson over the parsed text, or a RecordError where that fails.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,3 +10,8 @@
 
 // The whole text is the list, or (dataKey) the list is that member of the answer's envelope.
 std::vector<Course> coursesFromText(std::string_view text, const char* dataKey = nullptr);
+
+// The list of an answer whose envelope says it succeeded (`success` is true), read from its text; nothing
+// when the envelope says otherwise, the text does not read as such a list, or this processor has no text
+// reader: the caller then reads the answer through the tree, where its failures are told apart.
+std::optional<std::vector<Course>> coursesOfSucceededAnswer(std::string_view text, const char* dataKey);

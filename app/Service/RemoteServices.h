@@ -53,13 +53,15 @@ class RemoteServices {
   static QCoro::Task<std::optional<std::vector<struct TopCategory>>> fetchTopCat();
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchpopularCat();
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchPopularClasses();
-  // The whole list, set against `shown` (the list on screen) where it is read, on the decoding thread.
-  static QCoro::Task<std::optional<struct CourseListChange>> fetchallCourse(std::shared_ptr<const std::vector<struct Course>> shown);
+  // The whole list, set against `shown` (the list on screen, and its search keys) where it is read, on the
+  // decoding thread.
+  static QCoro::Task<std::optional<struct CourseListUpdate>> fetchallCourse(struct CourseListBasis shown);
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllClass();
   // Catches every error itself (logged with "error : ") and yields nothing.
   static QCoro::Task<std::optional<std::vector<struct Course>>> fetchAllQuizzes();
   // /filter-course?category=C&level=0&language=0&price=P (values encoded).
-  static QCoro::Task<std::optional<std::vector<struct Course>>> filterCourse(QString category, QString price);
+  static QCoro::Task<std::optional<struct CourseListUpdate>> filterCourse(QString category, QString price,
+                                                                          struct CourseListBasis shown);
   // An answer's outcome: accepted (200) or not, with the server's message either way.
   struct Reply {
     bool ok = false;

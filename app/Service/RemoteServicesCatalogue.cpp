@@ -8,6 +8,7 @@
 #include "Model/Settings/Language.h"
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
+#include "NewControllerAndModels/CourseKeys.h"
 #include "NewControllerAndModels/CourseText.h"
 
 #include <iostream>
@@ -59,8 +60,8 @@ QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchPopularClas
   return courseList(QStringLiteral("/get-popular-classes"));
 }
 
-QCoro::Task<std::optional<CourseListChange>> RemoteServices::fetchallCourse(CourseRows shown) {
-  co_return co_await courseList<CourseListChange>(QStringLiteral("/get-all-courses"), [&shown](std::vector<Course> list) {
+QCoro::Task<std::optional<CourseListUpdate>> RemoteServices::fetchallCourse(CourseListBasis shown) {
+  co_return co_await courseList<CourseListUpdate>(QStringLiteral("/get-all-courses"), [&shown](std::vector<Course> list) {
     return compareCourses(std::move(shown), std::move(list));
   });
 }
@@ -78,9 +79,12 @@ QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchAllQuizzes(
   co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::filterCourse(QString category, QString price) {
-  return courseList(QStringLiteral("/filter-course?category=") + Http::encode(category) +
-                    QStringLiteral("&level=0&language=0&price=") + Http::encode(price));
+QCoro::Task<std::optional<CourseListUpdate>> RemoteServices::filterCourse(QString category, QString price,
+                                                                          CourseListBasis shown) {
+  co_return co_await courseList<CourseListUpdate>(
+      QStringLiteral("/filter-course?category=") + Http::encode(category) + QStringLiteral("&level=0&language=0&price=") +
+          Http::encode(price),
+      [&shown](std::vector<Course> list) { return compareCourses(std::move(shown), std::move(list)); });
 }
 
 QCoro::Task<std::pair<RemoteServices::Reply, std::optional<CategoryList>>> RemoteServices::fetchCategories() {

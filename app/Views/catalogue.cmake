@@ -3,6 +3,7 @@ target_sources(app PRIVATE
   Controller/HomeController.cpp Controller/HomeController.h
   Controller/CartController.cpp Controller/CartController.h
   NewControllerAndModels/CourseByCategoryIdNewController.cpp NewControllerAndModels/CourseByCategoryIdNewController.h
+  NewControllerAndModels/CourseKeys.cpp NewControllerAndModels/CourseKeys.h
   Service/RemoteServicesCatalogue.cpp
 )
 

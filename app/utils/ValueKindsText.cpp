@@ -420,7 +420,7 @@ std::int64_t integerOf(const Token& t, const char* key)
 }  // namespace tokens
 
 void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
-                  const ListElement& element)
+                  const ListElement& element, const EnvelopeMember& envelope)
 {
     // A full parse skips a byte-order mark at the start.
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -460,6 +460,10 @@ void readListText(std::string_view text, const char* dataKey, const char* what, 
                 found = true;
                 recordError = nullptr;
                 readList(field.value(), textEnd, what, members, element, recordError);
+            } else if (envelope) {
+                Token value;
+                readValue(field.value(), value);
+                envelope(key, value);
             } else {
                 skip(field.value());
             }

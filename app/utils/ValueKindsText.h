@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -196,9 +197,12 @@ inline std::optional<double> jsonNumber(const Members& obj, const char* key)
 // element(nullptr, 0) starts a list (a repeated dataKey starts it again); then element(&members, expected) for
 // each, `members` holding that element's members and `expected` a guess of the list's length from the size of
 // its first elements (0 before there is one), for reserving room.
+// `envelope`, when given, sees every other member of the top-level object (dataKey set), in document order, as
+// its key (unescaped) and its value's token; a token's text lives only for the call.
 using ListElement = std::function<void(const Members*, std::size_t)>;
+using EnvelopeMember = std::function<void(std::string_view key, const Token& value)>;
 void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
-                  const ListElement& element);
+                  const ListElement& element, const EnvelopeMember& envelope = {});
 
 // False on a processor without the instructions the text reader is built for: lists are then read through
 // the tree (same outcome, slower).
@@ -206,11 +210,15 @@ bool textReaderAvailable();
 
 // readElement(const Members&) -> T is the record's reader over an element's members (`keys`: the keys it asks
 // for); the tree path uses T::fromJson.
+// `envelope` as for readListText; only where textReaderAvailable().
 template <class T, class ReadElement>
 std::vector<T> listFromText(std::string_view text, const char* dataKey, const char* what,
-                            std::initializer_list<const char*> keys, ReadElement readElement)
+                            std::initializer_list<const char*> keys, ReadElement readElement,
+                            const EnvelopeMember& envelope = {})
 {
     if (!textReaderAvailable()) {
+        if (envelope)
+            throw std::logic_error("an envelope is read on the text path only (see textReaderAvailable)");
         const Json all = parseText(text);
         static const Json none;
         const Json& list = !dataKey ? all : all.is_object() ? field(all, dataKey) : none;
@@ -218,7 +226,7 @@ std::vector<T> listFromText(std::string_view text, const char* dataKey, const ch
     }
     std::vector<T> out;
     Members members(keys);
-    readListText(text, dataKey, what, members, [&](const Members* m, std::size_t expected) {
+    const auto element = [&](const Members* m, std::size_t expected) {
         if (!m) {
             out.clear();
             return;
@@ -226,7 +234,8 @@ std::vector<T> listFromText(std::string_view text, const char* dataKey, const ch
         if (expected > out.capacity())
             out.reserve(expected);
         out.push_back(readElement(*m));
-    });
+    };
+    readListText(text, dataKey, what, members, element, envelope);
     if (out.capacity() > 2 * out.size() + 16)  // the guess was far off (a list of unlike elements)
         out.shrink_to_fit();
     return out;

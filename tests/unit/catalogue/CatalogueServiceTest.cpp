@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+#include <set>
+
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -262,6 +266,98 @@ TEST_F(CatalogueTest, AReloadOfTheWholeListShowsWhatChanged) {
   model.apply(same);
   EXPECT_EQ(model.count(), 7) << "the courses read, not the list they were compared with";
   EXPECT_EQ(model.data(model.index(6), CourseListModel::TitleRole).toString(), "Course 7");
+}
+
+namespace {
+// An answer of courses with these titles and instructors, ids from 1 on unless given.
+struct Row {
+  int id;
+  std::string title, instructor;
+};
+std::string answerOf(const std::vector<Row>& rows) {
+  nlohmann::json data = nlohmann::json::array();
+  for (const Row& r : rows) data.push_back({{"id", r.id}, {"title", r.title}, {"assigned_instructor", r.instructor}});
+  return nlohmann::json{{"success", true}, {"data", data}}.dump();
+}
+// The ids a search shows (the whole list when nothing matches).
+std::vector<std::int64_t> idsShown(const CourseSearch& search) {
+  std::vector<std::int64_t> ids;
+  for (const Course& c : search.shown()->courses()) ids.push_back(c.id);
+  return ids;
+}
+}  // namespace
+
+// A list that changes under a typed search shows what a fresh search over the new list shows. The new list's
+// keys are brought by its reading: a row that did not change keeps the very key it had (nothing upper-cased
+// again for it), whatever the change around it; a list no search uses any more brings no keys.
+TEST_F(CatalogueTest, ASearchOverAChangedListFindsWhatAFreshSearchFinds) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= 30; ++i) rows.push_back({i, "Course " + std::to_string(i), i % 5 ? "Sara" : "Ömer"});
+  CourseListModel& model = *home().courseList();
+  server.answer("/api/get-all-courses", 200, answerOf(rows));
+  QCoro::waitFor(home().fetchAllCourse());
+  auto search = std::make_unique<CourseSearch>();
+  search->setSource(&model);
+  search->setText("course 1");
+  ASSERT_EQ(search->resultCount(), 11) << "Course 1 and Course 10 to 19";
+
+  struct Step {
+    const char* what;
+    std::function<void(std::vector<Row>&)> edit;
+    std::string text;  // typed before the list arrives
+    int keptKeys;      // rows whose key is the one they had
+  };
+  const Step steps[] = {
+      {"the same courses", [](std::vector<Row>&) {}, "course 1", 30},
+      {"a course renamed into the results", [](std::vector<Row>& r) { r[3].title = "Course 1 again"; }, "course 1", 29},
+      {"an instructor that matches", [](std::vector<Row>& r) { r[20].instructor = "course 1 teacher"; }, "course 1", 29},
+      {"a course first", [](std::vector<Row>& r) { r.insert(r.begin(), Row{99, "New course 1", "Lina"}); }, "course 1", 30},
+      {"a course gone from the middle", [](std::vector<Row>& r) { r.erase(r.begin() + 12); }, "course 1", 30},
+      {"two added at the end", [](std::vector<Row>& r) {
+         r.push_back({100, "ÖMER's course 1", "x"});
+         r.push_back({101, "Go", "y"});
+       }, "ömer", 30},
+      {"one renamed at the start, one gone from the end", [](std::vector<Row>& r) {
+         r[0].title = "First";
+         r.pop_back();
+       }, "course 2", 0},
+      {"nothing matches", [](std::vector<Row>& r) { r.pop_back(); }, "no such course", 30},
+      {"the list empty", [](std::vector<Row>& r) { r.clear(); }, "course", 0},
+      {"a list again", [](std::vector<Row>& r) { r = {{1, "Course 1", "Sara"}, {2, "Course 2", "Course 1"}}; }, "course 1", 0},
+  };
+  for (const Step& step : steps) {
+    const CourseKeys before = model.basis().keys;
+    ASSERT_TRUE(before) << step.what;
+    search->setText(QString::fromStdString(step.text));
+    step.edit(rows);
+    server.answer("/api/get-all-courses", 200, answerOf(rows));
+    QCoro::waitFor(home().fetchAllCourse());
+    ASSERT_EQ(model.count(), static_cast<int>(rows.size())) << step.what;
+
+    CourseListModel freshList;
+    freshList.setCourses(model.courses());
+    CourseSearch fresh;
+    fresh.setSource(&freshList);
+    fresh.setText(QString::fromStdString(step.text));
+    EXPECT_EQ(idsShown(*search), idsShown(fresh)) << step.what;
+    EXPECT_EQ(search->resultCount(), fresh.resultCount()) << step.what;
+
+    const CourseKeys after = model.basis().keys;
+    ASSERT_TRUE(after) << step.what;
+    ASSERT_EQ(after->size(), rows.size()) << step.what;
+    std::set<const QChar*> had;
+    for (const CourseKey& k : *before) had.insert(k.title.constData());
+    int kept = 0;
+    for (const CourseKey& k : *after) kept += had.count(k.title.constData()) ? 1 : 0;
+    EXPECT_EQ(kept, step.keptKeys) << step.what;
+  }
+
+  search.reset();
+  EXPECT_FALSE(model.basis().keys) << "no search left: the keys are let go";
+  rows.push_back({200, "Later", "z"});
+  server.answer("/api/get-all-courses", 200, answerOf(rows));
+  QCoro::waitFor(home().fetchAllCourse());
+  EXPECT_FALSE(model.basis().keys) << "and a list read now brings none";
 }
 
 TEST_F(CatalogueTest, CourseDetailsFindTheCartAndTheOwner) {
@@ -531,13 +627,27 @@ TEST_F(CatalogueTest, CategoryScreenLoadsAndReportsFailures) {
   struct Case {
     int status;
     std::string body, title, message, logLine;
+    FailureReason reason;
   };
+  const std::string kept = R"("data":[{"id":1,"title":"Kept?"}])";
   const Case cases[] = {
-      {200, R"({"success":false})", "Error", "Unknown error occurred", "API Error: "},
-      {200, R"({"success":false,"message":"No such category"})", "Error", "No such category", "API Error: No such category"},
-      {404, R"({"x":1})", "Error", "Failed to load courses: Not Found", "Failed to load courses. Response: {\"x\":1}"},
-      {200, R"({"data":[]})", "Error", "Something went wrong", "Exception: "},
-      {200, "garbage", "Error", "Something went wrong", "Exception: "},
+      {200, R"({"success":false})", "Error", "Unknown error occurred", "API Error: null", FailureReason::ServerError},
+      {200, R"({"success":false,"message":"No such category"})", "Error", "No such category", "API Error: No such category",
+       FailureReason::ServerError},
+      {200, R"({"success":false,"message":42,)" + kept + "}", "Error", "42", "API Error: 42", FailureReason::ServerError},
+      {200, R"({"success":true,"success":false,)" + kept + "}", "Error", "Unknown error occurred", "API Error: null",
+       FailureReason::ServerError},
+      {404, R"({"x":1})", "Error", "Failed to load courses: Not Found", "Failed to load courses. Response: {\"x\":1}",
+       FailureReason::ServerError},
+      {500, R"({"success":true,)" + kept + "}", "Error", "Failed to load courses: Internal Server Error",
+       "Failed to load courses. Response: {\"success\":true,", FailureReason::ServerError},
+      {200, R"({"data":[]})", "Error", "Something went wrong", "Exception: success is missing", FailureReason::Unreadable},
+      {200, R"({"success":"true",)" + kept + "}", "Error", "Something went wrong", "Exception: success is missing",
+       FailureReason::Unreadable},
+      {200, R"({"success":true,"data":[{"id":"1"}]})", "Error", "Something went wrong", "Exception: ", FailureReason::Unreadable},
+      {200, R"({"success":true,"data":{}})", "Error", "Something went wrong", "Exception: ", FailureReason::Unreadable},
+      {200, R"({"success":true,)" + kept + "} x", "Error", "Something went wrong", "Exception: ", FailureReason::Unreadable},
+      {200, "garbage", "Error", "Something went wrong", "Exception: ", FailureReason::Unreadable},
   };
   for (const Case& c : cases) {
     CustomSnackBar::instance()->dismiss();
@@ -549,7 +659,69 @@ TEST_F(CatalogueTest, CategoryScreenLoadsAndReportsFailures) {
     EXPECT_EQ(CustomSnackBar::instance()->title().toStdString(), c.title) << c.body;
     EXPECT_EQ(CustomSnackBar::instance()->message().toStdString(), c.message) << c.body;
     EXPECT_EQ(category.categoryCourses()->count(), 4) << "a failed load keeps the earlier courses";
+    EXPECT_TRUE(category.categoryState()->failed()) << c.body;
+    EXPECT_EQ(category.categoryState()->reason(), c.reason) << c.body;
     EXPECT_FALSE(category.categoryBusy());
+  }
+
+  // No answer at all.
+  const std::string origin = server.origin();
+  Deployment unreachable;
+  unreachable.serverOrigin = "http://127.0.0.1:1";
+  unreachable.apiKey = "TESTKEYABC";
+  Deployment::setCurrent(unreachable);
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(category.fetchCourses(9));
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Exception: "), std::string::npos) << log;
+  EXPECT_EQ(category.categoryState()->reason(), FailureReason::Offline);
+  EXPECT_EQ(category.categoryCourses()->count(), 4);
+  EXPECT_FALSE(category.categoryBusy());
+}
+
+// The category list comes as the other course lists do: unpacked and read where answers are decoded (the body
+// written to the log there, as it was before it was packed), and set against the list shown, so that a reload
+// redraws only what changed. `success` decides, wherever it stands and whatever the list.
+TEST_F(CatalogueTest, TheCategoryListIsReadLikeTheOtherLists) {
+  CourseByCategoryIdNewController category;
+  const std::string big = courses(3000, "دورة");
+  server.answer("/api/get-all-courses", 200, big);
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(category.fetchCourses(5));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Response Body: " + big + "\n"), std::string::npos) << "the body as it was before it was packed";
+  CourseListModel& model = *category.categoryCourses();
+  ASSERT_EQ(model.count(), 3000);
+  EXPECT_EQ(model.data(model.index(2999), CourseListModel::TitleRole).toString(), "دورة 3000");
+  EXPECT_TRUE(category.categoryState()->loaded());
+
+  const CourseRows first = model.rows();
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(category.fetchCourses(5));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(model.rows(), first) << "the same courses: the very list shown stays";
+  std::string renamed = big;
+  renamed.replace(renamed.find("دورة 17\""), std::string("دورة 17").size(), "Renamed");
+  server.answer("/api/get-all-courses", 200, renamed);
+  testing::internal::CaptureStderr();
+  QCoro::waitFor(category.fetchCourses(5));
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 16);
+  EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 16);
+  EXPECT_EQ(resets.count(), 0);
+
+  const std::string two = R"("data":[{"id":1,"title":"A"},{"id":2,"title":"B"}])";
+  for (const std::string& body : {R"({"success":false,"success":true,)" + two + "}",
+                                  "{" + two + R"(,"message":{"a":1},"success":true})"}) {
+    server.answer("/api/get-all-courses", 200, body);
+    testing::internal::CaptureStderr();
+    QCoro::waitFor(category.fetchCourses(5));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(model.count(), 2) << body;
+    EXPECT_TRUE(category.categoryState()->loaded()) << body;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "NewControllerAndModels/Course.h"
 #include "NewControllerAndModels/CourseText.h"
+#include "utils/ValueKindsText.h"
 
 namespace {
 
@@ -159,6 +160,46 @@ TEST(RecordsTextReader, ReadsALargeCatalogue)
     text += R"(], "message": "ok"})";
     expectSameOutcome(text, "data");
     EXPECT_EQ(coursesFromText(text, "data").size(), 10000u);
+}
+
+// An answer that says it succeeded is read from its text; any other (refused, no `success`, one that is not a
+// boolean, not JSON, a list that does not read) is left to the tree, where the caller tells the reasons apart.
+TEST(RecordsTextReader, TakesFromTheTextOnlyAnAnswerThatSaysItSucceeded)
+{
+    if (!vk::textReaderAvailable())
+        GTEST_SKIP() << "no text reader on this processor";
+    struct Case {
+        const char* text;
+        int courses;  // -1: left to the tree
+    };
+    const Case cases[] = {
+        {R"({"success": true, "data": [{"id": 1}, {"id": 2}]})", 2},
+        {R"({"data": [{"id": 1}], "message": {"a": [1]}, "success": true})", 1},
+        {R"({"success": true, "data": []})", 0},
+        {R"({"success": false, "data": [{"id": 1}]})", -1},
+        {R"({"data": [{"id": 1}]})", -1},
+        {R"({"success": "true", "data": [{"id": 1}]})", -1},
+        {R"({"success": 1, "data": [{"id": 1}]})", -1},
+        {R"({"success": true, "success": false, "data": [{"id": 1}]})", -1},
+        {R"({"success": false, "success": true, "data": [{"id": 1}]})", 1},
+        {R"({"success": true, "data": [{"id": 1}]})", 1},
+        {R"({"success": true, "data": [{"id": "1"}]})", -1},
+        {R"({"success": true})", -1},
+        {R"({"success": true, "data": [{"id": 1}]} x)", -1},
+        {R"({"success": tru, "data": []})", -1},
+        {R"({"success": true, "data": [], "other": [1,]})", -1},
+        {R"([{"id": 1}])", -1},
+    };
+    for (const Case& c : cases) {
+        const auto read = coursesOfSucceededAnswer(c.text, "data");
+        EXPECT_EQ(read ? static_cast<int>(read->size()) : -1, c.courses) << c.text;
+        if (read) {
+            // What the tree reads of the same answer: `success` true, and the same list.
+            const json tree = vk::parseText(c.text);
+            EXPECT_EQ(tree["success"], true) << c.text;
+            EXPECT_EQ(*read, coursesFromJson(tree["data"])) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (NetworkError, UnreadableAnswer) for the caller to catch.
 #pragma once
 
+#include "AnswerDecoder.h"
 #include "Http.h"
 
 #include "utils/ValueKinds.h"
@@ -32,6 +33,18 @@ class RemoteServices {
       throw UnreadableAnswer(e.what());
     }
   }
+  // Reads an answer where answers are decoded (AnswerDecoder): reader(const QByteArray& plain body), the body
+  // unpacked first when it came packed (Http::getPacked), runs there; its result or its exception comes back on
+  // the app's thread, in the order the answers came.
+  template <class R, class Reader>
+  static QCoro::Task<R> readAnswer(HttpAnswer answer, Reader reader) {
+    AnswerDecoder::Reading<R> reading;
+    co_await AnswerDecoder::run(reading, [&] { return reader(Http::plainBody(answer)); });
+    co_return reading.take();
+  }
+  // A course record (a course's, a class's or a quiz's details), GET without a token: 200 -> its `data` read
+  // on the decoding thread, else nothing.
+  static QCoro::Task<std::optional<struct CourseMain>> courseRecordAt(QString path);
 
   // ---- session (sign-in, registration, profile) ----
 

@@ -21,12 +21,9 @@ template <class R, class Then>
 QCoro::Task<std::optional<R>> courseList(QString path, Then then) {
   const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  AnswerDecoder::Reading<R> reading;
-  co_await AnswerDecoder::run(reading, [&] {
-    const QByteArray body = Http::plainBody(answer);
+  co_return co_await RemoteServices::readAnswer<R>(answer, [&then](const QByteArray& body) {
     return then(RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); }));
   });
-  co_return reading.take();
 }
 
 QCoro::Task<std::optional<std::vector<Course>>> courseList(QString path) {
@@ -47,9 +44,8 @@ QCoro::Task<std::pair<RemoteServices::Reply, nlohmann::json>> panelRead(QString 
 QCoro::Task<std::optional<std::vector<TopCategory>>> RemoteServices::fetchTopCat() {
   const HttpAnswer answer = co_await Http::getPacked(QStringLiteral("/top-categories"), HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  AnswerDecoder::Reading<std::vector<TopCategory>> reading;
-  co_await AnswerDecoder::run(reading, [&] { return read([&] { return topCategoryFromArray(dataOf(decode(Http::plainBody(answer)))); }); });
-  co_return reading.take();
+  co_return co_await readAnswer<std::vector<TopCategory>>(
+      answer, [](const QByteArray& body) { return read([&] { return topCategoryFromArray(dataOf(decode(body))); }); });
 }
 
 QCoro::Task<std::optional<std::vector<Course>>> RemoteServices::fetchpopularCat() {
@@ -105,13 +101,15 @@ QCoro::Task<RemoteServices::Reply> RemoteServices::fetchLanguagesForFilter() {
   co_return status;
 }
 
-QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 id) {
-  const HttpAnswer answer =
-      co_await Http::getPacked(QStringLiteral("/get-course-details/") + QString::number(id), HeaderGroup::WithoutToken);
+QCoro::Task<std::optional<CourseMain>> RemoteServices::courseRecordAt(QString path) {
+  const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
-  AnswerDecoder::Reading<CourseMain> reading;
-  co_await AnswerDecoder::run(reading, [&] { return read([&] { return CourseMain::fromJson(dataOf(decode(Http::plainBody(answer)))); }); });
-  co_return reading.take();
+  co_return co_await readAnswer<CourseMain>(
+      answer, [](const QByteArray& body) { return read([&] { return CourseMain::fromJson(dataOf(decode(body))); }); });
+}
+
+QCoro::Task<std::optional<CourseMain>> RemoteServices::getCourseDetails(qint64 id) {
+  return courseRecordAt(QStringLiteral("/get-course-details/") + QString::number(id));
 }
 
 QCoro::Task<RemoteServices::Reply> RemoteServices::addToCart(qint64 id) {

@@ -9,17 +9,19 @@
 
 namespace {
 
+// The student's lists can be long: unpacked and read on the decoding thread.
 template <class R, class Reader>
 QCoro::Task<std::pair<RemoteServices::Reply, std::optional<std::vector<R>>>> myList(QString path, Reader reader) {
-  const HttpAnswer answer = co_await Http::get(path, HeaderGroup::WithToken);
-  if (answer.status != 200)
-    co_return {RemoteServices::Reply{false, RemoteServices::messageOf(RemoteServices::parseLenient(answer.body))},
-               std::nullopt};
-  const nlohmann::json body = RemoteServices::decode(answer.body);
-  const nlohmann::json& data = RemoteServices::dataOf(body);
-  if (data.is_null()) co_return {RemoteServices::Reply{true, RemoteServices::messageOf(body)}, std::vector<R>{}};
-  co_return {RemoteServices::Reply{true, RemoteServices::messageOf(body)},
-             RemoteServices::read([&] { return reader(data); })};
+  using Outcome = std::pair<RemoteServices::Reply, std::optional<std::vector<R>>>;
+  const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithToken);
+  co_return co_await RemoteServices::readAnswer<Outcome>(answer, [&](const QByteArray& text) -> Outcome {
+    if (answer.status != 200)
+      return {RemoteServices::Reply{false, RemoteServices::messageOf(RemoteServices::parseLenient(text))}, std::nullopt};
+    const nlohmann::json body = RemoteServices::decode(text);
+    const nlohmann::json& data = RemoteServices::dataOf(body);
+    if (data.is_null()) return {RemoteServices::Reply{true, RemoteServices::messageOf(body)}, std::vector<R>{}};
+    return {RemoteServices::Reply{true, RemoteServices::messageOf(body)}, RemoteServices::read([&] { return reader(data); })};
+  });
 }
 
 }  // namespace
@@ -48,17 +50,13 @@ QCoro::Task<HttpAnswer> RemoteServices::submitComment(QString courseId, QString 
 }
 
 QCoro::Task<std::optional<CourseMain>> RemoteServices::getLessonQuizDetails(qint64 id) {
-  const HttpAnswer answer = co_await Http::get(QStringLiteral("/get-lesson-quiz-details/") + QString::number(id),
-                                               HeaderGroup::WithoutToken);
-  if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return CourseMain::fromJson(dataOf(body)); });
+  return courseRecordAt(QStringLiteral("/get-lesson-quiz-details/") + QString::number(id));
 }
 
 QCoro::Task<std::optional<QuizStartModel>> RemoteServices::startQuiz(qint64 first, qint64 second) {
   const HttpAnswer answer = co_await Http::postEmpty(
       QStringLiteral("/quiz-start/") + QString::number(first) + '/' + QString::number(second), HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return QuizStartModel::fromJson(body); });
+  co_return co_await readAnswer<QuizStartModel>(
+      answer, [](const QByteArray& body) { return read([&] { return QuizStartModel::fromJson(decode(body)); }); });
 }

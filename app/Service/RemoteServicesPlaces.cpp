@@ -5,14 +5,17 @@
 
 namespace {
 
+// The lists of places can be long (every city of a state): unpacked and read on the decoding thread.
 QCoro::Task<std::pair<RemoteServices::Reply, std::optional<CountryList>>> placeList(QString path) {
-  const HttpAnswer answer = co_await Http::get(path, HeaderGroup::WithToken);
-  if (answer.status != 200)
-    co_return {RemoteServices::Reply{false, RemoteServices::messageText(RemoteServices::parseLenient(answer.body))},
-               std::nullopt};
-  const nlohmann::json body = RemoteServices::decode(answer.body);
-  co_return {RemoteServices::Reply{true, RemoteServices::messageText(body)},
-             RemoteServices::read([&] { return CountryList::fromJson(RemoteServices::dataOf(body)); })};
+  using Outcome = std::pair<RemoteServices::Reply, std::optional<CountryList>>;
+  const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithToken);
+  co_return co_await RemoteServices::readAnswer<Outcome>(answer, [&](const QByteArray& text) -> Outcome {
+    if (answer.status != 200)
+      return {RemoteServices::Reply{false, RemoteServices::messageText(RemoteServices::parseLenient(text))}, std::nullopt};
+    const nlohmann::json body = RemoteServices::decode(text);
+    return {RemoteServices::Reply{true, RemoteServices::messageText(body)},
+            RemoteServices::read([&] { return CountryList::fromJson(RemoteServices::dataOf(body)); })};
+  });
 }
 
 }  // namespace

@@ -21,22 +21,16 @@ QCoro::Task<std::optional<QuizResultModel>> RemoteServices::questionResult(QStri
   const HttpAnswer answer = co_await Http::postEmpty(QStringLiteral("/quiz-result-preview/") + Http::encode(quizTestId),
                                                      HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return QuizResultModel::fromJson(body); });
+  co_return co_await readAnswer<QuizResultModel>(answer, [](const QByteArray& body) { return read([&] { return QuizResultModel::fromJson(decode(body)); }); });
 }
 
 QCoro::Task<std::optional<MyQuizResultsModel>> RemoteServices::getQuizResult(QString courseId, QString quizId) {
   const HttpAnswer answer = co_await Http::postEmpty(
       QStringLiteral("/quiz-result/") + Http::encode(courseId) + '/' + Http::encode(quizId), HeaderGroup::WithToken);
   if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return MyQuizResultsModel::fromJson(body); });
+  co_return co_await readAnswer<MyQuizResultsModel>(answer, [](const QByteArray& body) { return read([&] { return MyQuizResultsModel::fromJson(decode(body)); }); });
 }
 
 QCoro::Task<std::optional<CourseMain>> RemoteServices::getQuizDetails(qint64 id) {
-  const HttpAnswer answer =
-      co_await Http::get(QStringLiteral("/get-quiz-details/") + QString::number(id), HeaderGroup::WithoutToken);
-  if (answer.status != 200) co_return std::nullopt;
-  const nlohmann::json body = decode(answer.body);
-  co_return read([&] { return CourseMain::fromJson(dataOf(body)); });
+  return courseRecordAt(QStringLiteral("/get-quiz-details/") + QString::number(id));
 }

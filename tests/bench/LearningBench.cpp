@@ -1,6 +1,7 @@
 // The learning dashboard's list work over 2 000 courses, next to the catalogue's search keystroke in the
 // same run: merging a reload into the list, one keystroke of the dashboard's search, and a chip with the
-// last opened first. The summary prints each as a ratio to the catalogue search's keystroke.
+// last opened first; and the catalogue's own reload under a typed search. The summary prints each as a ratio
+// to the catalogue search's keystroke.
 #include "CourseClassQuizTabController.h"
 #include "HomeController.h"
 #include "LearningRules.h"
@@ -53,6 +54,29 @@ void CatalogueSearchKeystroke(benchmark::State& state) {
   for (auto _ : state) search.setText(QString::fromLatin1(kKeys[k++ % 8]));
 }
 
+// A changed catalogue arrives under a typed search: what the UI thread does to show it (the list compared and
+// its keys built where it was read, outside the timing), against the same with the keys upper-cased here.
+void ReloadUnderSearch(benchmark::State& state, bool keysBrought) {
+  std::vector<Course> lists[2] = {catalogue(), catalogue()};
+  lists[1][kCourses / 2].title = "Renamed";
+  CourseListModel source;
+  source.setCourses(lists[0]);
+  CourseSearch search;
+  search.setSource(&source);
+  search.setText(QStringLiteral("ma"));
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CourseListBasis basis = source.basis();
+    if (!keysBrought) basis.keys = nullptr;
+    CourseListUpdate update = compareCourses(std::move(basis), lists[++k % 2]);
+    state.ResumeTiming();
+    source.apply(std::move(update));
+  }
+}
+void CatalogueReloadUnderSearch(benchmark::State& state) { ReloadUnderSearch(state, true); }
+void CatalogueReloadUnderSearchKeysHere(benchmark::State& state) { ReloadUnderSearch(state, false); }
+
 void DashboardSearchKeystroke(benchmark::State& state) {
   MyCourseController::obtain()->courseList().setItems(myCourses(1));
   CourseClassQuizTabController tabs;
@@ -81,6 +105,8 @@ void ArrangeLastOpenedFirst(benchmark::State& state) {
 }
 
 BENCHMARK(CatalogueSearchKeystroke);
+BENCHMARK(CatalogueReloadUnderSearch);
+BENCHMARK(CatalogueReloadUnderSearchKeysHere);
 BENCHMARK(DashboardSearchKeystroke);
 BENCHMARK(MergeReload);
 BENCHMARK(ArrangeLastOpenedFirst);
@@ -96,6 +122,8 @@ class Summary : public benchmark::ConsoleReporter {
     const double base = times_["CatalogueSearchKeystroke"];
     if (base <= 0) return;
     std::printf("\nOver %d courses, as a ratio to the catalogue search's keystroke:\n", kCourses);
+    std::printf("  a changed catalogue under a typed search: %.2f (keys upper-cased on the UI thread: %.2f)\n",
+                times_["CatalogueReloadUnderSearch"] / base, times_["CatalogueReloadUnderSearchKeysHere"] / base);
     std::printf("  dashboard search keystroke: %.2f\n", times_["DashboardSearchKeystroke"] / base);
     std::printf("  merge of a reload:          %.2f\n", times_["MergeReload"] / base);
     std::printf("  chip + last opened first:   %.2f\n", times_["ArrangeLastOpenedFirst"] / base);

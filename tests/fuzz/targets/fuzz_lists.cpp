@@ -1,8 +1,10 @@
 // The list readers and the small records read from list answers: top categories (from raw text),
 // categories, levels, languages, short courses, places, gateways, cart lines, billing addresses,
 // settings, the user, and the payment providers' replies. The first byte chooses the reader. The short
-// courses are also read straight from the text, which must agree with the tree reader.
+// courses are also read straight from the text, which must agree with the tree reader (and so must the
+// text reader's choice of the answers that say they succeeded).
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -18,23 +20,48 @@
 #include "NewControllerAndModels/Category.h"
 #include "NewControllerAndModels/Course.h"
 #include "NewControllerAndModels/CourseText.h"
+#include "utils/ValueKindsText.h"
 
 namespace fuzz {
 
+bool sameCourseList(const std::vector<Course>& a, const std::vector<Course>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto same = [](double x, double y) { return x == y && std::signbit(x) == std::signbit(y); };
+        if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].image != b[i].image
+            || !same(a[i].price, b[i].price) || !same(a[i].discountPrice, b[i].discountPrice)
+            || a[i].assignedInstructor != b[i].assignedInstructor)
+            return false;
+    }
+    return true;
+}
+
 void sameCourses(std::string_view text)
 {
-    sameList(text, coursesFromText, coursesFromJson, [](const std::vector<Course>& a, const std::vector<Course>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const auto same = [](double x, double y) { return x == y && std::signbit(x) == std::signbit(y); };
-            if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].image != b[i].image
-                || !same(a[i].price, b[i].price) || !same(a[i].discountPrice, b[i].discountPrice)
-                || a[i].assignedInstructor != b[i].assignedInstructor)
-                return false;
-        }
-        return true;
-    });
+    sameList(text, coursesFromText, coursesFromJson, sameCourseList);
+}
+
+// The list of an answer that says it succeeded is taken from the text exactly when the tree finds `success`
+// true and its `data` a list that reads, and it is the same list.
+void sameSucceededCourses(std::string_view text)
+{
+    if (!vk::textReaderAvailable())
+        return;
+    const std::optional<std::vector<Course>> direct = coursesOfSucceededAnswer(text, "data");
+    std::optional<std::vector<Course>> tree;
+    try {
+        const nlohmann::json all = vk::parseText(text);
+        if (all.is_object() && all.contains("success") && all["success"].is_boolean() && all["success"].get<bool>())
+            tree = coursesFromJson(vk::field(all, "data"));
+    } catch (const vk::RecordError&) {
+    }
+    if (tree.has_value() != direct.has_value())
+        fault(tree ? "a succeeded answer was left to the tree" : "an answer was taken as succeeded that the tree refuses",
+            std::string(text));
+    if (tree && !sameCourseList(*tree, *direct))
+        fault("a succeeded answer read other records than the tree reader", std::string(text));
 }
 
 }  // namespace fuzz
@@ -58,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::readOnly([&] { (void)stripeIntentResponseFromJson(text).toJson().dump(); });
         return 0;
     }
-    if (which == 5)
+    if (which == 5) {
         fuzz::sameCourses(text);
+        fuzz::sameSucceededCourses(text);
+    }
     const auto j = fuzz::decode(data + 1, size - 1);
     if (!j)
         return 0;

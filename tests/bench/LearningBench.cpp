@@ -94,6 +94,15 @@ void MergeReload(benchmark::State& state) {
   }
 }
 
+// A reload of the student's courses put in place: the list model's reset with every entry's keys upper-cased
+// (on the UI thread; the reading itself is on the decoding thread).
+void DashboardListSet(benchmark::State& state) {
+  const std::vector<MyCourseModel> lists[2] = {myCourses(1), myCourses(1001)};
+  MyCourseListModel model;
+  int k = 0;
+  for (auto _ : state) model.setItems(lists[++k % 2]);
+}
+
 // A chip or the order changed: which courses show, and in what order, the last opened first.
 void ArrangeLastOpenedFirst(benchmark::State& state) {
   std::vector<LearningRules::CourseProgress> progress;
@@ -109,6 +118,7 @@ BENCHMARK(CatalogueReloadUnderSearch);
 BENCHMARK(CatalogueReloadUnderSearchKeysHere);
 BENCHMARK(DashboardSearchKeystroke);
 BENCHMARK(MergeReload);
+BENCHMARK(DashboardListSet);
 BENCHMARK(ArrangeLastOpenedFirst);
 
 class Summary : public benchmark::ConsoleReporter {
@@ -126,6 +136,7 @@ class Summary : public benchmark::ConsoleReporter {
                 times_["CatalogueReloadUnderSearch"] / base, times_["CatalogueReloadUnderSearchKeysHere"] / base);
     std::printf("  dashboard search keystroke: %.2f\n", times_["DashboardSearchKeystroke"] / base);
     std::printf("  merge of a reload:          %.2f\n", times_["MergeReload"] / base);
+    std::printf("  the merged list put in place (keys upper-cased): %.2f\n", times_["DashboardListSet"] / base);
     std::printf("  chip + last opened first:   %.2f\n", times_["ArrangeLastOpenedFirst"] / base);
   }
 

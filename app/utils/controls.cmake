@@ -10,6 +10,7 @@ target_sources(app PRIVATE
   utils/CustomDate.cpp utils/CustomDate.h
   utils/HeaderRules.cpp utils/HeaderRules.h
   utils/LayoutRules.cpp utils/LayoutRules.h
+  utils/ShownHover.cpp utils/ShownHover.h
 )
 
 qt_target_qml_sources(app QML_FILES

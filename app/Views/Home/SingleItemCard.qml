@@ -30,7 +30,7 @@ Item {
         // Soft shadow, deeper under the pointer.
         anchors.fill: surface
         anchors.topMargin: 2
-        anchors.bottomMargin: hover.hovered ? -4 : -2
+        anchors.bottomMargin: look.lit ? -4 : -2
         radius: surface.radius
         color: AppStyles.shadow(card.dark)
     }
@@ -41,7 +41,7 @@ Item {
         color: AppStyles.card(card.dark)
         clip: true
         // Under the pointer the card rises a little and its border shows.
-        border.width: hover.hovered ? 1 : 0
+        border.width: look.lit ? 1 : 0
         border.color: AppStyles.focusRing(card.dark)
 
         Column {
@@ -138,6 +138,8 @@ Item {
         }
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    // The grid that holds the card hides while its list reloads: the look stays through that.
+    ShownHover { id: look; item: card; hovered: hover.hovered }
     TapHandler { onTapped: card.tapped() }
     FocusRing { inset: 0; radius: 10 }
 }

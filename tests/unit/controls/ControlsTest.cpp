@@ -8,10 +8,13 @@
 #include "utils/LayoutRules.h"
 #include "Service/ThemeService.h"
 #include "utils/ProgressDialog.h"
+#include "utils/ShownHover.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -395,6 +398,60 @@ TEST(FocusVisibleMode, KeysTurnItOnPointerPressesOff) {
   QObject item;
   QCoreApplication::sendEvent(&item, &tab);
   EXPECT_FALSE(mode.keyboard());
+}
+
+// A card's hover look through its grid hiding and showing again (a reload behind the activity indicator):
+// the pointer the window takes from the hidden card and hands back in the frame that shows it changes
+// nothing; one that went elsewhere meanwhile takes the look away in that frame; while shown it follows.
+TEST(ShownHoverLook, StaysThroughHidingAndFollowsThePointerWhileShown) {
+  QQuickWindow window;
+  QQuickItem grid(window.contentItem());
+  QQuickItem card(&grid);
+  ShownHover look;
+  look.setItem(&card);
+  QSignalSpy changed(&look, &ShownHover::litChanged);
+
+  look.setHovered(true);
+  EXPECT_TRUE(look.lit()) << "shown: the look follows the pointer";
+  ASSERT_EQ(changed.count(), 1);
+
+  struct Case {
+    const char* what;
+    bool pointerBackWhenShown;  // what the window's frame that shows the card finds
+    bool litAfter;
+    int changes;
+  } cases[] = {
+      {"the pointer still over the card", true, true, 0},
+      {"the pointer moved off the card meanwhile", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    look.setHovered(true);
+    const int before = changed.count();
+    const bool litBefore = look.lit();
+    grid.setVisible(false);
+    look.setHovered(false);  // the next frame: the hidden card has lost the pointer
+    EXPECT_EQ(look.lit(), litBefore) << c.what << ": hidden, the look stays";
+    grid.setVisible(true);
+    EXPECT_EQ(look.lit(), litBefore) << c.what << ": shown, before the window's frame";
+    look.setHovered(c.pointerBackWhenShown);  // that frame hands the pointer to the items
+    EXPECT_EQ(look.lit(), litBefore) << c.what << ": not until the frame has handed it out";
+    emit window.afterAnimating();
+    EXPECT_EQ(look.lit(), c.litAfter) << c.what;
+    EXPECT_EQ(changed.count() - before, c.changes) << c.what;
+    // Later frames change nothing by themselves; the pointer leaving the shown card takes the look.
+    emit window.afterAnimating();
+    EXPECT_EQ(look.lit(), c.litAfter) << c.what;
+    look.setHovered(false);
+    EXPECT_FALSE(look.lit()) << c.what;
+  }
+  // An item outside any window follows the pointer at once.
+  QQuickItem loose;
+  ShownHover outside;
+  outside.setItem(&loose);
+  loose.setVisible(false);
+  loose.setVisible(true);
+  outside.setHovered(true);
+  EXPECT_TRUE(outside.lit());
 }
 
 int main(int argc, char** argv) {

@@ -57,24 +57,27 @@ std::optional<KeptHeader> readKeptHeader(QFile& kept, const QFileInfo& source) {
   return h;
 }
 
-QImage readKept(const QString& keptFile, const QString& file) {
+// The header of the picture kept for this picture file, if one is kept.
+std::optional<KeptHeader> keptHeaderOf(const QString& keptFile, const QString& file) {
   QFile kept(keptFile);
-  if (!kept.open(QIODevice::ReadOnly)) return {};
-  const auto h = readKeptHeader(kept, QFileInfo(file));
-  if (!h) return {};
-  QImage image(h->width, h->height, static_cast<QImage::Format>(h->format));
-  if (image.isNull() || image.bytesPerLine() != h->bytesPerLine) return {};
-  const qint64 bytes = static_cast<qint64>(h->bytesPerLine) * h->height;
+  if (!kept.open(QIODevice::ReadOnly)) return std::nullopt;
+  return readKeptHeader(kept, QFileInfo(file));
+}
+
+// The rows of a kept picture whose header was read already.
+QImage readKeptRows(const QString& keptFile, const KeptHeader& h) {
+  QFile kept(keptFile);
+  if (!kept.open(QIODevice::ReadOnly) || !kept.seek(sizeof h)) return {};
+  QImage image(h.width, h.height, static_cast<QImage::Format>(h.format));
+  if (image.isNull() || image.bytesPerLine() != h.bytesPerLine) return {};
+  const qint64 bytes = static_cast<qint64>(h.bytesPerLine) * h.height;
   if (kept.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes) return {};
   return image;
 }
 
-// The size the kept picture was asked for, if one is kept for this picture file.
-QSize keptSizeOf(const QString& keptFile, const QString& file) {
-  QFile kept(keptFile);
-  if (!kept.open(QIODevice::ReadOnly)) return {};
-  const auto h = readKeptHeader(kept, QFileInfo(file));
-  return h ? QSize(h->askedWidth, h->askedHeight) : QSize();
+QImage readKept(const QString& keptFile, const QString& file) {
+  const auto h = keptHeaderOf(keptFile, file);
+  return h ? readKeptRows(keptFile, *h) : QImage();
 }
 
 void keep(const QString& keptFile, const QString& file, const QSize& asked, const QImage& image) {
@@ -95,10 +98,14 @@ QImage readPicture(const QString& file) {
 }  // namespace
 
 SplashPicture::SplashPicture(const QString& file, const QString& keptFile)
-    : QQuickImageProvider(QQuickImageProvider::Image), file_(file), keptFile_(keptFile),
-      keptSize_(keptSizeOf(keptFile, file)), atHand_(keptSize_.isValid()) {
-  first_ = atHand_ ? std::async(std::launch::async, readKept, keptFile_, file_)
-                   : std::async(std::launch::async, readPicture, file_);
+    : QQuickImageProvider(QQuickImageProvider::Image), file_(file), keptFile_(keptFile) {
+  // The header is read here (whether the first frame can show the picture is known at once), the rows or the
+  // file on a thread.
+  const auto kept = keptHeaderOf(keptFile_, file_);
+  atHand_ = kept.has_value();
+  if (kept) keptSize_ = QSize(kept->askedWidth, kept->askedHeight);
+  first_ = kept ? std::async(std::launch::async, readKeptRows, keptFile_, *kept)
+                : std::async(std::launch::async, readPicture, file_);
 }
 
 void SplashPicture::install(QQmlEngine* engine, const QString& file, const QString& keptFile) {

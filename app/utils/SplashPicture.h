@@ -40,7 +40,7 @@ class SplashPicture : public QQuickImageProvider {
   const QString keptFile_;
   std::mutex mutex_;
   QSize keptSize_;      // the size the kept picture was asked for; none without a kept picture
-  const bool atHand_;   // a kept picture was found at start
+  bool atHand_ = false;  // a kept picture was found at start (set once, by the constructor)
   // The first reading (the kept picture, or else the file), started at once; handed to the first request and
   // not kept (the engine's picture cache keeps the drawn size).
   std::future<QImage> first_;

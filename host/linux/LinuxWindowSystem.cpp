@@ -84,6 +84,9 @@ Size LinuxWindowSystem::clientSize(NativeHandle handle) {
 void LinuxWindowSystem::embed(NativeHandle handle, NativeHandle childHandle, Size size) {
   QWindow* window = toWindow(handle);
   QWindow* child = toWindow(childHandle);
+  // The top-level's own window first: a child shown before its parent has one is made (and mapped) on the
+  // desktop's root, then moved into the parent, which unmaps it and draws its first frame twice.
+  window->create();
   child->setParent(window);
   resizeChild(childHandle, size);
   child->show();

@@ -26,6 +26,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -179,6 +180,9 @@ void AppRuntime::showDeploymentProblems() {
 
 void AppRuntime::showBoot(bool screensReady) {
   qml_->rootContext()->setContextProperty(QStringLiteral("screensReady"), screensReady);
+  // The size the splash pictures are asked for before they are in the window (then the window's own).
+  const QQuickWindow* window = NextFrame::view();
+  qml_->rootContext()->setContextProperty(QStringLiteral("windowSizeAtStart"), window ? window->size() : QSize());
   host_.set_root(host_.context, "qrc:/Vellora/Boot.qml");
 }
 

@@ -24,8 +24,11 @@ Item {
         // asked for once the size it is drawn at is known (this binding reads it, so it follows it), so it is
         // read once; let go once the screens show it
         source: sourceSize.width > 0 && sourceSize.height > 0 && app.status !== Loader.Ready ? "image://splash/picture" : ""
-        // the window's size; Qt asks the picture for it in device pixels
-        sourceSize: Qt.size(boot.Window.width, boot.Window.height)
+        // the window's size; Qt asks the picture for it in device pixels. Known before this item is in the
+        // window (the view's size when it was set up): the size is not changed when the window is attached, so
+        // the picture is not asked for twice (a new size makes the image ask anew, after the new source has)
+        sourceSize: boot.Window.width > 0 && boot.Window.height > 0 ? Qt.size(boot.Window.width, boot.Window.height)
+                                                                    : windowSizeAtStart
         fillMode: Image.PreserveAspectCrop
         // drawn pixel for pixel (it is asked for at the drawn size): no filtering to pay for
         smooth: false

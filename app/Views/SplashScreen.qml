@@ -24,8 +24,10 @@ Item {
         // asked for once the size it is drawn at is known (this binding reads it, so it follows it), so it is
         // read once
         source: sourceSize.width > 0 && sourceSize.height > 0 ? "image://splash/picture" : ""
-        // the window's size; Qt asks the picture for it in device pixels
-        sourceSize: Qt.size(splash.Window.width, splash.Window.height)
+        // the window's size; Qt asks the picture for it in device pixels (the size the start's window had
+        // until this item is in the window, so that attaching it does not change the size: see Boot.qml)
+        sourceSize: splash.Window.width > 0 && splash.Window.height > 0 ? Qt.size(splash.Window.width, splash.Window.height)
+                                                                        : windowSizeAtStart
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -8,12 +8,19 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <vector>
+
+extern void qml_register_types_Vellora();
 
 namespace {
 
@@ -35,6 +42,17 @@ QImage scaledAsTheScreensDrawIt(const QString& file, QSize size) {
 bool samePixels(const QImage& a, const QImage& b) {
   return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
+
+// The splash picture, with what it was asked for.
+class AskedSplashPicture final : public SplashPicture {
+ public:
+  using SplashPicture::SplashPicture;
+  QImage requestImage(const QString& id, QSize* size, const QSize& asked) override {
+    asks.push_back(asked);
+    return SplashPicture::requestImage(id, size, asked);
+  }
+  std::vector<QSize> asks;  // read on the UI thread: a kept picture is read at once
+};
 
 }  // namespace
 
@@ -123,6 +141,35 @@ TEST(SplashPicture, AskedAgainWhileShownHandsOutTheSamePixels) {
   SplashPicture missing(dir.filePath("none.png"), dir.filePath("none.picture"));
   EXPECT_TRUE(missing.requestImage("picture", &size, QSize(64, 36)).isNull());
   EXPECT_FALSE(QFile::exists(dir.filePath("none.picture")));
+}
+
+TEST(SplashPicture, TheWindowsFirstContentAsksForItOnceAtTheWindowsSize) {
+  qml_register_types_Vellora();
+  QTemporaryDir dir;
+  const QString file = writePicture(dir, Qt::red);
+  const QString kept = dir.filePath("splash.picture");
+  QSize size;
+  SplashPicture(file, kept).requestImage("picture", &size, QSize(320, 180));  // kept by an earlier start
+
+  QQuickView view;
+  view.resize(320, 180);
+  auto* picture = new AskedSplashPicture(file, kept);  // the engine's
+  ASSERT_TRUE(picture->atHand());
+  view.engine()->addImageProvider("splash", picture);
+  view.rootContext()->setContextProperty("splashPictureAtHand", true);
+  view.rootContext()->setContextProperty("screensReady", false);
+  view.rootContext()->setContextProperty("windowSizeAtStart", view.size());
+  view.setSource(QUrl("qrc:/Vellora/Boot.qml"));
+  ASSERT_EQ(view.status(), QQuickView::Ready);
+  // Asked for once, before anything is drawn (each further asking read the kept file again).
+  EXPECT_EQ(picture->asks, std::vector<QSize>{QSize(320, 180)});
+  const auto* image = view.rootObject()->findChild<QQuickItem*>("bootSplashImage");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->property("status").toInt(), 1) << "ready for the first frame";
+  // Another window size: asked for again, once, at that size.
+  view.resize(400, 225);
+  QTRY_COMPARE(picture->asks.size(), 2u);
+  EXPECT_EQ(picture->asks.back(), QSize(400, 225));
 }
 
 TEST(NextFrame, RunsOnceAfterAFrameOrTheFallback) {

@@ -1,5 +1,6 @@
 // vellora_mobile on Linux: the same start as on Windows, on Qt's windowing.
 #include "LinuxWindowSystem.h"
+#include "OpenGlDriver.h"
 #include "PluginRegistrant.h"
 
 #include <QDir>
@@ -25,10 +26,12 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromLatin1(host::versionText()));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.vellora.Vellora"));
 
-  // The app library is mapped on a thread of its own while the application object connects to the display
-  // and readies OpenGL: neither waits for the other, and the engine's load then finds it mapped. (Same
-  // flags as the engine's load, so that it is the same mapping.)
-  std::thread mapAppLibrary([] {
+  // The OpenGL driver and the app library are mapped on a thread while the application object
+  // connects to the display and readies OpenGL: the driver first (the application object needs it first),
+  // and the engine's load then finds the app library mapped. (Same flags as the engine's load, so that it is
+  // the same mapping.)
+  std::thread mapAhead([] {
+    host::mapOpenGlDriverAhead();
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return;
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
   // for before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QGuiApplication application(argc, argv);
-  mapAppLibrary.join();
+  mapAhead.join();
   QGuiApplication::setQuitOnLastWindowClosed(false);
 
   const QString programDir = QCoreApplication::applicationDirPath();

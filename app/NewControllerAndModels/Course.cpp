@@ -50,7 +50,7 @@ Course Course::fromJson(const Json& j, std::string_view defaultImage) { return r
 std::vector<Course> coursesFromJson(const Json& array) { return readArray<Course>(array, "courses"); }
 
 namespace {
-std::vector<Course> coursesFromText(std::string_view text, const char* dataKey, const EnvelopeMember& envelope)
+std::vector<Course> coursesFromText(TextBuffer text, const char* dataKey, const EnvelopeMember& envelope)
 {
     const std::string& image = Course::defaultImage();
     return listFromText<Course>(text, dataKey, "courses",
@@ -64,13 +64,18 @@ std::vector<Course> coursesFromText(std::string_view text, const char* dataKey)
     return coursesFromText(text, dataKey, EnvelopeMember());
 }
 
+std::vector<Course> coursesFromBuffer(TextBuffer body, const char* dataKey)
+{
+    return coursesFromText(body, dataKey, EnvelopeMember());
+}
+
 std::optional<std::vector<Course>> coursesOfSucceededAnswer(std::string_view text, const char* dataKey)
 {
     if (!textReaderAvailable())
         return std::nullopt;
     bool succeeded = false;  // the last `success` written counts, as in the tree
     try {
-        std::vector<Course> list = coursesFromText(text, dataKey, [&](std::string_view key, const Token& value) {
+        std::vector<Course> list = coursesFromText(TextBuffer(text), dataKey, [&](std::string_view key, const Token& value) {
             if (key == "success")
                 succeeded = value.type == Token::Type::Boolean && value.text == "true";
         });

@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include "utils/Async.h"
+#include "utils/ValueKindsText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -255,10 +256,17 @@ QByteArray plainBody(const HttpAnswer& answer) {
     inflateEnd(&stream);
     if (triedWrapped) continue;
     if (result != Z_STREAM_END) throw NetworkError("the answer's packed body did not arrive whole", NetworkError::CutShort);
-    out.truncate(written);
+    const qsizetype room = static_cast<qsizetype>(vk::kReadAhead);
+    if (out.size() - written < room) out.resize(written + room);
+    out.truncate(written);  // keeps the room after the text
     return out;
   }
   throw NetworkError("the answer's packed body did not arrive whole", NetworkError::CutShort);
+}
+
+std::size_t roomAfter(const QByteArray& body) {
+  QByteArray alias = body;  // the same data; its pointer is not offered on a const array
+  return static_cast<std::size_t>(alias.data_ptr().freeSpaceAtEnd());
 }
 
 QCoro::Task<HttpAnswer> getUrl(QString url, HeaderGroup headers) {

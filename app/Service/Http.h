@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 
@@ -88,8 +89,11 @@ QCoro::Task<HttpAnswer> postEmpty(QString path, HeaderGroup headers);
 QCoro::Task<HttpAnswer> getPacked(QString path, HeaderGroup headers);
 // The plain text of an answer's body, unpacked when it came compressed; any thread. A compressed body that
 // does not unpack whole is an answer cut short (NetworkError::CutShort); one packed in a way this client did
-// not offer, or that unpacks past the safe ratio, does not read (UnreadableAnswer).
+// not offer, or that unpacks past the safe ratio, does not read (UnreadableAnswer). A body that came packed is
+// unpacked into a buffer with room after it for the text readers (vk::kReadAhead), which then read it in place.
 QByteArray plainBody(const HttpAnswer& answer);
+// The bytes allocated after the end of `body` (what they hold does not matter).
+std::size_t roomAfter(const QByteArray& body);
 
 // Absolute address (outside the API base), e.g. the site settings use the base too; kept for the few
 // callers that address the server origin.

@@ -22,7 +22,8 @@ QCoro::Task<std::optional<R>> courseList(QString path, Then then) {
   const HttpAnswer answer = co_await Http::getPacked(path, HeaderGroup::WithoutToken);
   if (answer.status != 200) co_return std::nullopt;
   co_return co_await RemoteServices::readAnswer<R>(answer, [&then](const QByteArray& body) {
-    return then(RemoteServices::read([&] { return coursesFromText(std::string_view(body.constData(), body.size()), "data"); }));
+    const vk::TextBuffer text(std::string_view(body.constData(), body.size()), Http::roomAfter(body));
+    return then(RemoteServices::read([&] { return coursesFromBuffer(text, "data"); }));
   });
 }
 

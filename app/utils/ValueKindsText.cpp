@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -419,20 +420,20 @@ std::int64_t integerOf(const Token& t, const char* key)
 
 }  // namespace tokens
 
-void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
+namespace {
+
+// Reads the list from the text as it stands (see readListText).
+void readListFrom(std::string_view text, std::size_t room, const char* dataKey, const char* what, Members& members,
                   const ListElement& element, const EnvelopeMember& envelope)
 {
-    // A full parse skips a byte-order mark at the start.
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    // ...and ends at a NUL byte outside a string, whatever follows it (inside a string a NUL is an error
-    // either way: cut there, the string is left unterminated).
-    text = text.substr(0, text.find('\0'));
     thread_local od::parser parser;
-    const simdjson::padded_string padded(text);
-    const char* textEnd = padded.data() + padded.size();
+    // Read in place when the buffer has the parser's room after the text, else from a copy that has it.
+    std::optional<simdjson::padded_string> copy;
+    if (room < simdjson::SIMDJSON_PADDING)
+        text = copy.emplace(text);
+    const char* textEnd = text.data() + text.size();
     od::document doc;
-    check(parser.iterate(padded).get(doc));
+    check(parser.iterate(text, text.size() + simdjson::SIMDJSON_PADDING).get(doc));
 
     std::exception_ptr recordError;
     od::json_type top;
@@ -476,6 +477,30 @@ void readListText(std::string_view text, const char* dataKey, const char* what, 
         notJson(simdjson::TRAILING_CONTENT);
     if (recordError)
         std::rethrow_exception(recordError);
+}
+
+}  // namespace
+
+void readListText(TextBuffer buffer, const char* dataKey, const char* what, Members& members,
+                  const ListElement& element, const EnvelopeMember& envelope)
+{
+    static_assert(kReadAhead >= simdjson::SIMDJSON_PADDING);
+    std::string_view text = buffer.text;
+    // A full parse skips a byte-order mark at the start...
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    try {
+        readListFrom(text, buffer.room, dataKey, what, members, element, envelope);
+    } catch (const RecordError&) {
+        // ...and ends at a NUL byte outside a string, whatever follows it (inside a string a NUL is an error
+        // either way: cut there, the string is left unterminated). A text with a NUL byte never reads whole (the
+        // parser refuses a raw control character in a string, and the byte is no token outside one), so it is
+        // only looked for once the text failed.
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string_view::npos)
+            throw;
+        readListFrom(text.substr(0, nul), buffer.room + (text.size() - nul), dataKey, what, members, element, envelope);
+    }
 }
 
 }  // namespace vk

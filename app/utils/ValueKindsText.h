@@ -190,6 +190,15 @@ inline std::optional<double> jsonNumber(const Members& obj, const char* key)
     return tokens::number(t);
 }
 
+// An answer's text and the bytes of its buffer that follow it (`room`; what they hold does not matter). With
+// kReadAhead of them or more the text is read where it lies, otherwise from a copy.
+inline constexpr std::size_t kReadAhead = 64;
+struct TextBuffer {
+    TextBuffer(std::string_view text, std::size_t room = 0) : text(text), room(room) {}
+    std::string_view text;
+    std::size_t room;
+};
+
 // Reads the list of objects in `text`: the whole text when `dataKey` is null, else the `dataKey` member of a
 // top-level object (a top that is not an object, or no such member, is no list). Calls `element` for each
 // element in order. Fails (RecordError) as readArray<T>(list, what) fails, and as parseText for malformed
@@ -199,9 +208,11 @@ inline std::optional<double> jsonNumber(const Members& obj, const char* key)
 // its first elements (0 before there is one), for reserving room.
 // `envelope`, when given, sees every other member of the top-level object (dataKey set), in document order, as
 // its key (unescaped) and its value's token; a token's text lives only for the call.
+// A text that does not read is read again up to its first NUL byte, if it has one (what a full parse reads):
+// `element` then starts the list again, and `envelope` sees the members again from the first.
 using ListElement = std::function<void(const Members*, std::size_t)>;
 using EnvelopeMember = std::function<void(std::string_view key, const Token& value)>;
-void readListText(std::string_view text, const char* dataKey, const char* what, Members& members,
+void readListText(TextBuffer text, const char* dataKey, const char* what, Members& members,
                   const ListElement& element, const EnvelopeMember& envelope = {});
 
 // False on a processor without the instructions the text reader is built for: lists are then read through
@@ -212,14 +223,14 @@ bool textReaderAvailable();
 // for); the tree path uses T::fromJson.
 // `envelope` as for readListText; only where textReaderAvailable().
 template <class T, class ReadElement>
-std::vector<T> listFromText(std::string_view text, const char* dataKey, const char* what,
+std::vector<T> listFromText(TextBuffer text, const char* dataKey, const char* what,
                             std::initializer_list<const char*> keys, ReadElement readElement,
                             const EnvelopeMember& envelope = {})
 {
     if (!textReaderAvailable()) {
         if (envelope)
             throw std::logic_error("an envelope is read on the text path only (see textReaderAvailable)");
-        const Json all = parseText(text);
+        const Json all = parseText(text.text);
         static const Json none;
         const Json& list = !dataKey ? all : all.is_object() ? field(all, dataKey) : none;
         return readArray<T>(list, what);

@@ -100,8 +100,29 @@ void SimdjsonParse_AllCourses(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// The records read straight from the text (simdjson On-Demand), copy of the text included.
+// The answer's text as the network layer hands it to the reader: unpacked into a buffer with room after it.
+vk::TextBuffer allCoursesBody()
+{
+    static const std::string body = [] {
+        std::string b;
+        b.reserve(allCoursesAnswer().size() + vk::kReadAhead);
+        b = allCoursesAnswer();
+        return b;
+    }();
+    return vk::TextBuffer(body, body.capacity() - body.size());
+}
+
+// The records read straight from the text (simdjson On-Demand) where it lies, as the client reads an answer.
 void ReadText_AllCourses(benchmark::State& state)
+{
+    const vk::TextBuffer body = allCoursesBody();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(coursesFromBuffer(body, "data"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.text.size()));
+}
+
+// The same from a text without room after it, which the reader copies first.
+void ReadTextCopied_AllCourses(benchmark::State& state)
 {
     const std::string& text = allCoursesAnswer();
     for (auto _ : state)
@@ -114,13 +135,13 @@ void ReadText_AllCourses(benchmark::State& state)
 // the list read: its strings and the list allocated, filled and freed).
 void WalkText_AllCourses(benchmark::State& state)
 {
-    const std::string& text = allCoursesAnswer();
+    const vk::TextBuffer body = allCoursesBody();
     vk::Members none({});
     std::size_t elements = 0;
     for (auto _ : state)
-        vk::readListText(text, "data", "courses", none, [&](const vk::Members* m, std::size_t) { elements += m != nullptr; });
+        vk::readListText(body, "data", "courses", none, [&](const vk::Members* m, std::size_t) { elements += m != nullptr; });
     benchmark::DoNotOptimize(elements);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.text.size()));
 }
 
 void CopyRecords_AllCourses(benchmark::State& state)
@@ -155,6 +176,7 @@ BENCHMARK(PlainParse_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(SimdjsonParse_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadText_AllCourses)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTextCopied_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkText_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyRecords_AllCourses)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainParse_CourseDetails)->Unit(benchmark::kMillisecond);
@@ -185,17 +207,18 @@ public:
             std::size_t bytes;
         } pairs[] = {{"Read_AllCourses", "PlainParse_AllCourses", allCoursesAnswer().size()},
             {"ReadText_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
+            {"ReadTextCopied_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
             {"WalkText_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
             {"CopyRecords_AllCourses", "SimdjsonParse_AllCourses", allCoursesAnswer().size()},
             {"Read_CourseDetails", "PlainParse_CourseDetails", courseDetailsAnswer().size()}};
-        std::printf("\n%-22s %-26s %9s %10s %11s %10s\n", "reading", "against the parse", "size (MB)", "read MB/s", "parse MB/s",
+        std::printf("\n%-25s %-26s %9s %10s %11s %10s\n", "reading", "against the parse", "size (MB)", "read MB/s", "parse MB/s",
             "read/parse");  // MB = 10^6 bytes
         for (const auto& p : pairs) {
             const auto r = seconds_.find(p.read), q = seconds_.find(p.plain);
             if (r == seconds_.end() || q == seconds_.end())
                 continue;
             const double mb = static_cast<double>(p.bytes) / 1e6;
-            std::printf("%-22s %-26s %9.2f %10.1f %11.1f %10.2f\n", p.read, p.plain, mb, mb / r->second, mb / q->second,
+            std::printf("%-25s %-26s %9.2f %10.1f %11.1f %10.2f\n", p.read, p.plain, mb, mb / r->second, mb / q->second,
                 r->second / q->second);
         }
     }

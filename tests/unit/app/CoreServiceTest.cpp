@@ -13,6 +13,7 @@
 #include "SiteSettings.h"
 #include "ThemeService.h"
 #include "utils/MediaUtils.h"
+#include "utils/ValueKindsText.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -550,6 +551,8 @@ TEST_F(CoreTest, PackedAnswersUnpackWhereTheyAreRead) {
     QByteArray plain;
     EXPECT_EQ(unpacked(c.body, c.packing, &plain), c.outcome) << c.what;
     if (c.outcome == "plain") EXPECT_EQ(plain, text) << c.what;
+    // The list readers read an unpacked body where it lies.
+    if (c.outcome == "plain" && !c.packing.isEmpty()) EXPECT_GE(Http::roomAfter(plain), vk::kReadAhead) << c.what;
   }
 }
 

@@ -219,6 +219,14 @@ void readListText(TextBuffer text, const char* dataKey, const char* what, Member
 // the tree (same outcome, slower).
 bool textReaderAvailable();
 
+// A record made by its reader where it is to be (a list's emplace_back constructs it from this).
+template <class T, class ReadElement>
+struct InPlace {
+    ReadElement& read;
+    const Members& members;
+    operator T() const { return read(members); }
+};
+
 // readElement(const Members&) -> T is the record's reader over an element's members (`keys`: the keys it asks
 // for); the tree path uses T::fromJson.
 // `envelope` as for readListText; only where textReaderAvailable().
@@ -244,7 +252,7 @@ std::vector<T> listFromText(TextBuffer text, const char* dataKey, const char* wh
         }
         if (expected > out.capacity())
             out.reserve(expected);
-        out.push_back(readElement(*m));
+        out.emplace_back(InPlace<T, ReadElement>{readElement, *m});  // the record is made in its place in the list
     };
     readListText(text, dataKey, what, members, element, envelope);
     if (out.capacity() > 2 * out.size() + 16)  // the guess was far off (a list of unlike elements)

@@ -238,13 +238,26 @@ std::string_view keyOf(od::field& field)
     return key;
 }
 
-void skipObject(od::value& value);
-void skipArray(od::value& value);
+// The scalar values are most of a list's: their reading is made part of each loop that reads values (the list's
+// loop is compiled as one piece, every call it makes put in place), and a nested object or array is visited
+// out of line.
+#if defined(__GNUC__) || defined(__clang__)
+#define VK_IN_LOOP inline __attribute__((always_inline))
+#define VK_OUT_OF_LOOP __attribute__((noinline))
+#define VK_ONE_PIECE __attribute__((flatten))
+#else
+#define VK_IN_LOOP inline
+#define VK_OUT_OF_LOOP
+#define VK_ONE_PIECE
+#endif
+
+VK_OUT_OF_LOOP void skipObject(od::value& value);
+VK_OUT_OF_LOOP void skipArray(od::value& value);
 
 // A value as a token, checked as a full parse checks it: a scalar as written (a string unescaped), an object or
 // array visited and kept as its type only. The parser has already checked the text's encoding and that no
 // string holds a raw control character; what is left is the escapes, the numbers and the literals.
-void readValue(od::value& value, Token& out)
+VK_IN_LOOP void readValue(od::value& value, Token& out)
 {
     const std::string_view raw = value.raw_json_token();
     if (raw.empty())
@@ -297,7 +310,7 @@ void readValue(od::value& value, Token& out)
 }
 
 // Visits the members and elements of a value we do not keep, checking them as a full parse would.
-void skipObject(od::value& value)
+VK_OUT_OF_LOOP void skipObject(od::value& value)
 {
     od::object object;
     check(value.get_object().get(object));
@@ -310,7 +323,7 @@ void skipObject(od::value& value)
     }
 }
 
-void skipArray(od::value& value)
+VK_OUT_OF_LOOP void skipArray(od::value& value)
 {
     od::array array;
     check(value.get_array().get(array));
@@ -348,8 +361,8 @@ void readMembers(od::object object, Members& members)
 }
 
 // Reads the list value: elements handed over until the first record error, the rest only checked.
-void readList(od::value& list, const char* textEnd, const char* what, Members& members, const ListElement& element,
-              std::exception_ptr& recordError)
+VK_ONE_PIECE void readList(od::value& list, const char* textEnd, const char* what, Members& members,
+                           const ListElement& element, std::exception_ptr& recordError)
 {
     od::json_type type;
     check(list.type().get(type));

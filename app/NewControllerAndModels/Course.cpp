@@ -71,11 +71,16 @@ std::vector<Course> coursesFromBuffer(TextBuffer body, const char* dataKey)
 
 std::optional<std::vector<Course>> coursesOfSucceededAnswer(std::string_view text, const char* dataKey)
 {
+    return coursesOfSucceededAnswer(TextBuffer(text), dataKey);
+}
+
+std::optional<std::vector<Course>> coursesOfSucceededAnswer(TextBuffer text, const char* dataKey)
+{
     if (!textReaderAvailable())
         return std::nullopt;
     bool succeeded = false;  // the last `success` written counts, as in the tree
     try {
-        std::vector<Course> list = coursesFromText(TextBuffer(text), dataKey, [&](std::string_view key, const Token& value) {
+        std::vector<Course> list = coursesFromText(text, dataKey, [&](std::string_view key, const Token& value) {
             if (key == "success")
                 succeeded = value.type == Token::Type::Boolean && value.text == "true";
         });

@@ -54,7 +54,7 @@ CategoryAnswer readCategoryAnswer(const HttpAnswer& answer, CourseListBasis show
   }
   // Nearly always a list that reads: straight from the text. A refusal, or an answer that does not read, is
   // read through the tree, which tells the reasons apart.
-  if (auto list = coursesOfSucceededAnswer(text, "data")) {
+  if (auto list = coursesOfSucceededAnswer(vk::TextBuffer(text, Http::roomAfter(body)), "data")) {
     std::cerr << "Response Body: " << text << std::endl;
     return {compareCourses(std::move(shown), std::move(*list)), std::nullopt};
   }

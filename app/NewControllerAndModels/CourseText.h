@@ -18,3 +18,4 @@ std::vector<Course> coursesFromBuffer(vk::TextBuffer body, const char* dataKey);
 // when the envelope says otherwise, the text does not read as such a list, or this processor has no text
 // reader: the caller then reads the answer through the tree, where its failures are told apart.
 std::optional<std::vector<Course>> coursesOfSucceededAnswer(std::string_view text, const char* dataKey);
+std::optional<std::vector<Course>> coursesOfSucceededAnswer(vk::TextBuffer body, const char* dataKey);

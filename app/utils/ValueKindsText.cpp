@@ -20,7 +20,7 @@ namespace od = simdjson::ondemand;
 
 namespace vk {
 
-Members::Members(std::initializer_list<const char*> keys) : places_(kPlaces)
+Members::Members(std::initializer_list<const char*> keys)
 {
     if (keys.size() >= kNone)
         throw std::logic_error("a record reads too many keys");
@@ -49,20 +49,19 @@ void Members::clear()
 {
     for (Slot& s : slots_)
         s.token.type = Token::Type::Null;  // a Null token's other fields are never read
-    place_ = 0;
     nextField_ = 0;
 }
 
-Token* Members::learn(std::string_view key, bool plain)
+Token* Members::learn(std::size_t at, std::string_view key, bool plain)
 {
     std::uint8_t found = kNone;
     for (std::size_t i = 0; i < slots_.size() && found == kNone; ++i)
         if (slots_[i].name == key)
             found = static_cast<std::uint8_t>(i);
-    const std::size_t at = place_ - 1;
+    Token* const token = found == kNone ? nullptr : &slots_[found].token;
     if (at < kPlaces)
-        places_[at] = plain ? Place{Written::of(key), found} : Place{};
-    return found == kNone ? nullptr : &slots_[found].token;
+        places_[at] = plain ? Place{Written::of(key), token} : Place{};
+    return token;
 }
 
 const Token& Members::fieldNamed(const char* key) const
@@ -346,16 +345,18 @@ void readMembers(od::object object, Members& members)
 {
     members.clear();
     Token dropped;  // the members no record reads
+    std::size_t at = 0;
     for (auto member : object) {
         check(member.error());
         od::field&& field = std::move(member).value_unsafe();
         // Keys are nearly always written as in the element before: then they need no further look.
         const char* rawKey = field.key().raw();
         Token* slot = nullptr;
-        if (members.match(rawKey, slot) == Members::Key::Unseen) {
+        if (members.match(at, rawKey, slot) == Members::Key::Unseen) {
             const std::string_view key = keyOf(field);  // checked and unescaped; only rawKey is left
-            slot = members.learn(key, key.data() == rawKey);
+            slot = members.learn(at, key, key.data() == rawKey);
         }
+        ++at;
         readValue(field.value(), slot ? *slot : dropped);
     }
 }

@@ -1,6 +1,7 @@
 // Reading straight from an answer's text, part of the value kinds (ValueKinds.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,8 @@ struct Token {
 class Members {
 public:
     Members(std::initializer_list<const char*> keys);
+    Members(const Members&) = delete;  // its places point into its slots
+    Members& operator=(const Members&) = delete;
 
     // A Null token when the element has no such member. Asking for a key that was not named is a fault of
     // the reader (std::logic_error), never of the answer.
@@ -58,20 +61,20 @@ public:
     // opening quote), is the one kept for its place needs no further look.
     void clear();  // a new element begins
     enum class Key : std::uint8_t { Read, Dropped, Unseen };
-    // Read: `slot` is the place of the member's value; Dropped: a plainly written key the record does not
-    // read; Unseen: the key is to be checked (and unescaped) by the caller and handed to `learn`.
-    Key match(const char* rawKey, Token*& slot)
+    // `at`: the member's place in its element (0 for the first). Read: `slot` is the place of the member's
+    // value; Dropped: a plainly written key the record does not read; Unseen: the key is to be checked (and
+    // unescaped) by the caller and handed to `learn`.
+    Key match(std::size_t at, const char* rawKey, Token*& slot)
     {
-        const std::size_t at = place_++;
         if (at < kPlaces && places_[at].written.matches(rawKey)) {
-            slot = places_[at].slot == kNone ? nullptr : &slots_[places_[at].slot].token;
+            slot = places_[at].token;
             return slot ? Key::Read : Key::Dropped;
         }
         return Key::Unseen;
     }
     // The place of the value of the member just matched as Unseen, by its key (`plain`: written without an
     // escape, so that `key` is the text after rawKey's quote); null when the record does not read it.
-    Token* learn(std::string_view key, bool plain);
+    Token* learn(std::size_t at, std::string_view key, bool plain);
 
 private:
     static constexpr std::uint8_t kNone = 0xFF;
@@ -106,13 +109,12 @@ private:
     };
     struct Place {
         Written written;
-        std::uint8_t slot = kNone;
+        Token* token = nullptr;  // in slots_; null: a key the record does not read
     };
     const Token& fieldNamed(const char* key) const;
 
     std::vector<Slot> slots_;
-    std::vector<Place> places_;  // kPlaces of them
-    std::size_t place_ = 0;      // of the member being read in this element
+    std::array<Place, kPlaces> places_;
     mutable std::size_t nextField_ = 0;
 };
 

@@ -146,6 +146,32 @@ TEST(RecordsTextReader, AgreesOnTheListAndTheEnvelope)
     }
 }
 
+// A body read where it lies (the network layer leaves room after it) reads as the same text copied does, whatever
+// the bytes after it hold.
+TEST(RecordsTextReader, ReadsABodyWhereItLiesWhateverFollowsIt)
+{
+    using namespace std::string_literals;
+    std::vector<std::string> texts = {"[{\"id\": 1}]\0i"s, "[{\"id\": 1}\0]"s, "{\"data\": [{\"id\": 2}]}\0{"s, "[{\"id\": 1"s,
+                                      "[{\"id\": 1, \"price\": 2"s, "[{\"id\": 1}, {\"title\": \"a"s};
+    for (const char* element : kElements)
+        texts.push_back("[" + std::string(element) + "]");
+    for (const std::string& text : texts)
+        for (const char fill : {'1', '"', '\\', '\0', ' ', 'e'}) {
+            const std::string buffer = text + std::string(vk::kReadAhead, fill);
+            const std::string_view body(buffer.data(), text.size());
+            std::optional<std::vector<Course>> copied, inPlace;
+            try {
+                copied = coursesFromText(text);
+            } catch (const vk::RecordError&) {
+            }
+            try {
+                inPlace = coursesFromBuffer(vk::TextBuffer(body, vk::kReadAhead), nullptr);
+            } catch (const vk::RecordError&) {
+            }
+            EXPECT_EQ(copied, inPlace) << text << " followed by " << fill;
+        }
+}
+
 TEST(RecordsTextReader, ReadsALargeCatalogue)
 {
     std::string text = R"({"success": true, "data": [)";

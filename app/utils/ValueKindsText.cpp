@@ -22,12 +22,11 @@ namespace vk {
 
 Members::Members(std::initializer_list<const char*> keys)
 {
-    if (keys.size() >= kNone)
+    if (keys.size() > kMostKeys)
         throw std::logic_error("a record reads too many keys");
-    slots_.reserve(keys.size());
     for (const char* key : keys) {
-        slots_.push_back(Slot{key, key, Token{}});
-        if (slots_.back().name.find_first_of("\"\\") != std::string_view::npos)
+        slots_[count_] = Slot{key, key, Token{}};
+        if (slots_[count_++].name.find_first_of("\"\\") != std::string_view::npos)
             throw std::logic_error("a record's keys are plain names");
     }
 }
@@ -47,15 +46,15 @@ Members::Written Members::Written::of(std::string_view key)
 
 void Members::clear()
 {
-    for (Slot& s : slots_)
-        s.token.type = Token::Type::Null;  // a Null token's other fields are never read
+    for (std::size_t i = 0; i < count_; ++i)
+        slots_[i].token.type = Token::Type::Null;  // a Null token's other fields are never read
     nextField_ = 0;
 }
 
 Token* Members::learn(std::size_t at, std::string_view key, bool plain)
 {
     std::uint8_t found = kNone;
-    for (std::size_t i = 0; i < slots_.size() && found == kNone; ++i)
+    for (std::size_t i = 0; i < count_ && found == kNone; ++i)
         if (slots_[i].name == key)
             found = static_cast<std::uint8_t>(i);
     Token* const token = found == kNone ? nullptr : &slots_[found].token;
@@ -66,7 +65,7 @@ Token* Members::learn(std::size_t at, std::string_view key, bool plain)
 
 const Token& Members::fieldNamed(const char* key) const
 {
-    for (std::size_t i = 0; i < slots_.size(); ++i)
+    for (std::size_t i = 0; i < count_; ++i)
         if (slots_[i].name == key) {
             nextField_ = i + 1;
             return slots_[i].token;

@@ -51,7 +51,7 @@ public:
     // the reader (std::logic_error), never of the answer.
     const Token& field(const char* key) const
     {
-        if (nextField_ < slots_.size() && slots_[nextField_].key == key)  // the reader asks in the named order
+        if (nextField_ < count_ && slots_[nextField_].key == key)  // the reader asks in the named order
             return slots_[nextField_++].token;
         return fieldNamed(key);
     }
@@ -113,7 +113,9 @@ private:
     };
     const Token& fieldNamed(const char* key) const;
 
-    std::vector<Slot> slots_;
+    static constexpr std::size_t kMostKeys = 32;
+    std::array<Slot, kMostKeys> slots_;
+    std::size_t count_ = 0;  // of slots_ in use
     std::array<Place, kPlaces> places_;
     mutable std::size_t nextField_ = 0;
 };

@@ -64,8 +64,12 @@ Item {
         }
         function clearAndPush(url, props) { replace(null, url, props || {}, StackView.Immediate) }
 
-        initialItem: SplashScreen {
-            onFinished: navigator.clearAndPush(Qt.resolvedUrl("Views/MainNavigationPage.qml"), {})
+        // Made by the stack from a component, so that the stack destroys it once the shell replaces it (an item
+        // given as it is would stay, hidden, with its picture, for as long as the app runs).
+        initialItem: Component {
+            SplashScreen {
+                onFinished: navigator.clearAndPush(Qt.resolvedUrl("Views/MainNavigationPage.qml"), {})
+            }
         }
         Component.onCompleted: Navigation.attach(navigator)
 

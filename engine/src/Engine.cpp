@@ -1,5 +1,6 @@
 #include "EngineState.h"
 #include "Automation.h"
+#include "ThreadTurns.h"
 #if defined(_WIN32)
 #include "win32/MonitorDpi.h"
 #endif
@@ -213,6 +214,8 @@ VelloraViewControllerRef VelloraViewControllerCreate(int width, int height, Vell
   controller->window = std::make_unique<QQuickView>(engine->qml.get(), nullptr);
   controller->window->setResizeMode(QQuickView::SizeRootObjectToView);
   controller->window->setColor(Qt::white);
+  // The window's thread goes ahead of busier threads when it wakes (ThreadTurns.h).
+  threadturns::askForCallingThread(threadturns::kWindowThread);
   const qreal ratio = controller->window->devicePixelRatio() > 0 ? controller->window->devicePixelRatio() : 1.0;
   controller->window->resize(QSize(static_cast<int>(width / ratio), static_cast<int>(height / ratio)));
   controller->view.window = controller->window.get();
